@@ -7,8 +7,8 @@ namespace pb {
 namespace {
 
 struct Row {
-  unsigned id;
-  const char16_t* text;
+    unsigned id;
+    const char16_t* text;
 };
 
 // The .inc holds plain UTF-8 literals; u"" in front makes each a UTF-16 literal.
@@ -19,28 +19,33 @@ constexpr Row kUnsorted[] = {
 #undef PB_TEXT
 
 constexpr auto kRows = [] {
-  std::array<Row, std::size(kUnsorted)> rows{};
-  std::copy(std::begin(kUnsorted), std::end(kUnsorted), rows.begin());
-  std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.id < b.id; });
-  return rows;
+    std::array<Row, std::size(kUnsorted)> rows{};
+    std::copy(std::begin(kUnsorted), std::end(kUnsorted), rows.begin());
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.id < b.id; });
+    return rows;
 }();
 
 constexpr auto kIds = [] {
-  std::array<unsigned, kRows.size()> ids{};
-  for (std::size_t i = 0; i < kRows.size(); ++i) ids[i] = kRows[i].id;
-  return ids;
+    std::array<unsigned, kRows.size()> ids{};
+    for (std::size_t i = 0; i < kRows.size(); ++i)
+        ids[i] = kRows[i].id;
+    return ids;
 }();
 
 // A repeated id would make one of its texts unreachable.
-static_assert(std::adjacent_find(kIds.begin(), kIds.end()) == kIds.end(), "an id appears twice in en-US/Texts.inc");
+static_assert(std::adjacent_find(kIds.begin(), kIds.end()) == kIds.end(),
+              "an id appears twice in en-US/Texts.inc");
 
-}  // namespace
+} // namespace
 
 const char16_t* FindBuiltinText(unsigned id) {
-  auto it = std::lower_bound(kRows.begin(), kRows.end(), id, [](const Row& r, unsigned v) { return r.id < v; });
-  return it != kRows.end() && it->id == id ? it->text : nullptr;
+    auto it =
+        std::lower_bound(kRows.begin(), kRows.end(), id, [](const Row& r, unsigned v) { return r.id < v; });
+    return it != kRows.end() && it->id == id ? it->text : nullptr;
 }
 
-std::span<const unsigned> AllTextIds() { return kIds; }
+std::span<const unsigned> AllTextIds() {
+    return kIds;
+}
 
-}  // namespace pb
+} // namespace pb

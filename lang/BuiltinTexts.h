@@ -12,4 +12,4 @@ const char16_t* FindBuiltinText(unsigned id);
 // Every id that has a built-in text, ascending.
 std::span<const unsigned> AllTextIds();
 
-}  // namespace pb
+} // namespace pb

@@ -10,4 +10,4 @@ namespace TextId {
 #include "lang/TextIdList.inc"
 #undef PB_TEXT_ID
 
-}  // namespace TextId
+} // namespace TextId
