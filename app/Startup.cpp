@@ -1,0 +1,142 @@
+#include "app/Startup.h"
+
+#include <memory>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/OwnerWindow.h"
+#include "lang/TextIds.h"
+#include "platform/ActivationScope.h"
+#include "platform/Printer.h"
+#include "platform/RegistryKey.h"
+#include "platform/ResourceLoader.h"
+#include "platform/TextResourceLoader.h"
+#include "platform/WideFormat.h"
+#include "platform/WideString.h"
+#include "resources/ResourceIds.h"
+#include "ui/main/CPhoneBookDlg.h"
+
+namespace Startup {
+namespace {
+
+const wchar_t kHelpPathKey[] = L"Software\\Quilo\\PhoneBookAppHelpPath";
+const wchar_t kHelpPathValue[] = L"HelpPath";
+const wchar_t kTextLibraryPathFormat[] = L"%sQuilo\\%s\\%s\\%s\\%s";
+const wchar_t kLanguageDataFolder[] = L"Language Data";
+const wchar_t kTextLibraryVersion[] = L"V5.0";
+const wchar_t kTextLibraryName[] = L"qztxtOL.dll";
+
+std::wstring Widen(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
+
+int RunMessageLoop(HWND mainWindow, HACCEL accelerators) {
+    MSG msg;
+    for (;;) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0 || got == -1)
+            break;
+        if (TranslateAcceleratorW(mainWindow, accelerators, &msg))
+            continue;
+        if (IsDialogMessageW(mainWindow, &msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return 0;
+}
+
+} // namespace
+
+pb::StartupOptions ReadOptions(const wchar_t* commandLine) {
+    const std::wstring_view line = commandLine ? commandLine : L"";
+    return pb::ReadStartupOptions(
+        std::u16string_view(reinterpret_cast<const char16_t*>(line.data()), line.size()));
+}
+
+std::wstring DetermineHelpPath(const pb::StartupOptions& options) {
+    std::wstring helpPath = Widen(options.helpPath);
+    if (options.phonebookPath.empty() || !pb::IsBlank(helpPath))
+        return helpPath;
+    RegistryKey key;
+    if (RegistryKey::OpenRegistryKey(key, RegistryKey::LocalMachine(), kHelpPathKey, KEY_READ))
+        return key.GetStringValue(kHelpPathValue, L"");
+    return helpPath;
+}
+
+std::wstring ProgramFolder() {
+    // Grow the buffer instead of cutting a long path short: a cut path would name a folder
+    // that does not exist and silently lose the text library.
+    std::vector<wchar_t> buffer(MAX_PATH + 1);
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0)
+            return {};
+        if (length < buffer.size() - 1)
+            break;
+        buffer.resize(buffer.size() * 2);
+    }
+    std::wstring path(buffer.data());
+    const size_t slash = path.rfind(L'\\');
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+}
+
+std::wstring TextLibraryPath(const std::wstring& programFolder, const std::wstring& language) {
+    return pb::FormatW(kTextLibraryPathFormat,
+                   {programFolder, kLanguageDataFolder, kTextLibraryVersion, language, kTextLibraryName});
+}
+
+void LoadTextLibrary(const pb::StartupOptions& options) {
+    ResourceLoader& library = Application::Current().TextLibrary();
+    if (options.printerName.empty()) {
+        const std::wstring path = TextLibraryPath(ProgramFolder(), TextResourceLoader::GetCurrentUserUILanguage());
+        TextResourceLoader::Initialize(path, false);
+        library.LoadDll(path);
+        return;
+    }
+    Printer printer;
+    printer.CreateHandle(Widen(options.printerName));
+    const HANDLE handle = printer.GetPrinterHandle(false);
+    TextResourceLoader::Initialize(handle, false);
+    library.LoadDll(TextResourceLoader::GenerateTextDllFilePath(handle));
+}
+
+UINT MainWindowTemplate() { return TextResourceLoader::IsRightToLeftLanguage() ? IDD_MAIN_RTL : IDD_MAIN; }
+
+int Run(HINSTANCE instance, const wchar_t* commandLine) {
+    Application& app = Application::Current();
+    app.instance = instance;
+
+    const pb::StartupOptions options = ReadOptions(commandLine);
+    app.helpPath = DetermineHelpPath(options);
+    LoadTextLibrary(options);
+    app.applicationName = app.TextLibrary().LoadStringW(TextId::ApplicationName);
+
+    if (!OwnerWindow::Register(instance, app.applicationName))
+        return 0;
+    app.ownerWindow = OwnerWindow::Create(instance, app.applicationName);
+    if (!app.ownerWindow)
+        return 0;
+    ShowWindow(app.ownerWindow, SW_HIDE);
+    UpdateWindow(app.ownerWindow);
+
+    auto* mainDialog = new CPhoneBookDlg();
+    const HACCEL accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_MAIN_ACCELERATORS));
+    mainDialog->phonebookFixed = options.phonebookFixed;
+    mainDialog->openReadOnly = options.openReadOnly;
+    mainDialog->phonebookPath = Widen(options.phonebookPath);
+    mainDialog->copyTargetPath = Widen(options.copyTargetPath);
+
+    app.mainWindow = mainDialog->Create(instance, MainWindowTemplate(), app.ownerWindow);
+    if (app.mainWindow) {
+        ShowWindow(app.mainWindow, SW_SHOW);
+        RunMessageLoop(app.mainWindow, accelerators);
+    }
+
+    delete mainDialog;
+    app.mainWindow = nullptr;
+    if (accelerators)
+        DestroyAcceleratorTable(accelerators);
+    app.Reset();
+    return 0;
+}
+
+} // namespace Startup

@@ -1,0 +1,37 @@
+#pragma once
+// Start-up of the program: options, help path, language texts, owner window, main window and
+// the one message loop of the process. The decisions are separate functions so that tests
+// can check them one by one against the real registry and text libraries.
+#include <windows.h>
+
+#include <string>
+
+#include "app/CommandLine.h"
+
+namespace Startup {
+
+// The whole life of the process; always answers 0.
+int Run(HINSTANCE instance, const wchar_t* commandLine);
+
+// Options from the wide command line (never the ANSI one: paths outside the code page survive).
+pb::StartupOptions ReadOptions(const wchar_t* commandLine);
+
+// -h when given; otherwise, with a phonebook named by -f, the registered help path; blank
+// without -f even when the registry holds one.
+std::wstring DetermineHelpPath(const pb::StartupOptions& options);
+
+// Folder of the running program's file, with its trailing backslash; empty when it has none.
+std::wstring ProgramFolder();
+
+// <folder>Quilo\Language Data\V5.0\<language>\qztxtOL.dll
+std::wstring TextLibraryPath(const std::wstring& programFolder, const std::wstring& language);
+
+// Chooses the text library by the user's interface language, or through the printer's driver
+// when a printer is named, and loads it for the static text look-ups and into the
+// application's text library. Missing libraries leave the built-in English texts in charge.
+void LoadTextLibrary(const pb::StartupOptions& options);
+
+// Template of the main window: the right-to-left twin for right-to-left languages.
+UINT MainWindowTemplate();
+
+} // namespace Startup

@@ -1,0 +1,84 @@
+// Start-up decisions against the real registry of the Wine prefix and the real text libraries.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "app/Startup.h"
+#include "lang/BuiltinTexts.h"
+#include "lang/TextIds.h"
+#include "platform/TextResourceLoader.h"
+#include "resources/ResourceIds.h"
+
+namespace {
+
+const wchar_t kHelpKey[] = L"Software\\Quilo\\PhoneBookAppHelpPath";
+const wchar_t kRegisteredHelp[] = L"C:\\Program Files\\Fax\\help\\%s.htm";
+
+class RegisteredHelpPath {
+public:
+    explicit RegisteredHelpPath(bool present) {
+        RegDeleteKeyW(HKEY_LOCAL_MACHINE, kHelpKey);
+        if (!present)
+            return;
+        HKEY key = nullptr;
+        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kHelpKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) ==
+            ERROR_SUCCESS) {
+            RegSetValueExW(key, L"HelpPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(kRegisteredHelp),
+                           sizeof(kRegisteredHelp));
+            RegCloseKey(key);
+        }
+    }
+    ~RegisteredHelpPath() { RegDeleteKeyW(HKEY_LOCAL_MACHINE, kHelpKey); }
+};
+
+TEST(StartupHelpPath, FromOptionOrRegistryOnlyWithAPhonebook) {
+    struct Case {
+        const char* what;
+        const wchar_t* commandLine;
+        bool registered;
+        std::wstring expected;
+    } const cases[] = {
+        {"-h wins over the registry", L"-f \"C:\\b.qpb\" -h \"D:\\h\\%s.htm\"", true, L"D:\\h\\%s.htm"},
+        {"blank -h reads the registry", L"-f \"C:\\b.qpb\" -h \"  \"", true, kRegisteredHelp},
+        {"no -h reads the registry", L"-f \"C:\\b.qpb\"", true, kRegisteredHelp},
+        {"no registry value stays blank", L"-f \"C:\\b.qpb\"", false, L""},
+        {"without -f the registry is not read", L"-p \"C:\\t.qpb\"", true, L""},
+        {"without -f even -h is ignored", L"-h \"D:\\h\\%s.htm\"", true, L""},
+    };
+    for (const auto& c : cases) {
+        RegisteredHelpPath registry(c.registered);
+        EXPECT_EQ(Startup::DetermineHelpPath(Startup::ReadOptions(c.commandLine)), c.expected) << c.what;
+    }
+}
+
+TEST(StartupTexts, LibraryByLanguageWithBuiltInFallback) {
+    const std::wstring folder = Startup::ProgramFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.back(), L'\\');
+    EXPECT_EQ(Startup::TextLibraryPath(L"C:\\Fax\\", L"he-IL"),
+              L"C:\\Fax\\Quilo\\Language Data\\V5.0\\he-IL\\qztxtOL.dll");
+
+    // Hebrew: its own texts and the mirrored main window.
+    ASSERT_TRUE(TextResourceLoader::Initialize(Startup::TextLibraryPath(folder, L"he-IL"), false));
+    EXPECT_TRUE(TextResourceLoader::IsRightToLeftLanguage());
+    EXPECT_EQ(Startup::MainWindowTemplate(), static_cast<UINT>(IDD_MAIN_RTL));
+    const std::wstring hebrewName = TextResourceLoader::LoadStringW(TextId::ApplicationName);
+    EXPECT_FALSE(hebrewName.empty());
+
+    // English.
+    ASSERT_TRUE(TextResourceLoader::Initialize(Startup::TextLibraryPath(folder, L"en-US"), false));
+    EXPECT_FALSE(TextResourceLoader::IsRightToLeftLanguage());
+    EXPECT_EQ(Startup::MainWindowTemplate(), static_cast<UINT>(IDD_MAIN));
+
+    // A language without a library: the built-in English texts, never blank.
+    EXPECT_FALSE(TextResourceLoader::Initialize(Startup::TextLibraryPath(folder, L"xx-XX"), false));
+    EXPECT_FALSE(TextResourceLoader::IsRightToLeftLanguage());
+    EXPECT_EQ(Startup::MainWindowTemplate(), static_cast<UINT>(IDD_MAIN));
+    const char16_t* builtin = pb::FindBuiltinText(TextId::MainWindowTitleReadOnly);
+    ASSERT_NE(builtin, nullptr);
+    EXPECT_EQ(TextResourceLoader::LoadStringW(TextId::MainWindowTitleReadOnly),
+              std::wstring(reinterpret_cast<const wchar_t*>(builtin)));
+    TextResourceLoader::Reset();
+}
+
+} // namespace

@@ -1,0 +1,38 @@
+#pragma once
+// Starts the real PhoneBook.exe (from the test's own folder, the install tree) and finds its
+// windows, for end-to-end tests under Wine.
+#include <windows.h>
+
+#include <string>
+
+namespace testing_support {
+
+// Folder of the running test executable, with a trailing backslash.
+std::wstring TestFolder();
+
+class ProgramProcess {
+public:
+    ProgramProcess() = default;
+    ~ProgramProcess(); // kills a process that is still running
+    ProgramProcess(const ProgramProcess&) = delete;
+    ProgramProcess& operator=(const ProgramProcess&) = delete;
+
+    // Starts <test folder>PhoneBook.exe with the given arguments; extraEnvironment holds
+    // NAME=VALUE pairs set for the child only (empty: inherit everything).
+    bool Start(const std::wstring& arguments, const std::wstring& extraEnvironment = L"");
+
+    // The first visible top-level dialog of the process, waited for up to the timeout.
+    HWND WaitForMainWindow(DWORD timeoutMs = 30000) const;
+
+    // Waits for the process to end; answers whether it did within the timeout.
+    bool WaitForExit(DWORD timeoutMs, DWORD& exitCode);
+
+    DWORD ProcessId() const { return info_.dwProcessId; }
+
+private:
+    PROCESS_INFORMATION info_ = {};
+};
+
+std::wstring WindowText(HWND window);
+
+} // namespace testing_support
