@@ -1,0 +1,339 @@
+#include "EngineCore.h"
+
+#include "PhonebookEngine.h"
+#include "PhonebookFormat.h"
+#include "Transaction.h"
+
+#include <algorithm>
+
+namespace pbengine {
+namespace {
+constexpr size_t kMaxCachedFiles = 16;
+
+bool SameSlot(const SlotInfo& a, const SlotInfo& b) {
+    return a.generation == b.generation && a.fileId == b.fileId && a.slotChecksum == b.slotChecksum;
+}
+
+// Entry texts cut to their widths; a group keeps its name only.
+int Normalize(Record& r) {
+    if (r.kind != PB_KIND_ENTRY && r.kind != PB_KIND_GROUP)
+        return PB_ERROR;
+    for (int t = 0; t < kTextCount; ++t) {
+        auto& s = r.text[t];
+        s.erase(std::find(s.begin(), s.end(), u'\0'), s.end());
+        if (s.size() > kTextMax[t])
+            s.resize(kTextMax[t]);
+        if (r.IsGroup() && t != kName)
+            s.clear();
+    }
+    if (r.IsGroup() && r.text[kName].empty())
+        return PB_ERROR;
+    return PB_OK;
+}
+
+// Another record with the same key: the same group name, or the same entry name and fax.
+bool Taken(const PhonebookImage& image, const Record& r, uint16_t except) {
+    for (const Record& other : image.records) {
+        if (other.id == except || other.kind != r.kind || other.text[kName] != r.text[kName])
+            continue;
+        if (r.IsGroup() || other.text[kFax] == r.text[kFax])
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+int EngineCore::Fresh(FileIo& io, uint64_t key, Cached*& out) {
+    SlotInfo newest;
+    int slotIndex = 0;
+    if (!PhonebookFormat::ReadNewestSlot(io, newest, slotIndex))
+        return PB_BAD_FILE;
+    auto it = cache_.find(key);
+    if (it != cache_.end() && it->second->image.activeSlot == slotIndex && SameSlot(it->second->image.slot, newest)) {
+        out = it->second.get();
+        return PB_OK;
+    }
+    // A writer may change the file while we read it; a second read settles a torn view.
+    auto fresh = std::make_unique<Cached>();
+    int rc = PB_BAD_FILE;
+    for (int attempt = 0; attempt < 3 && rc != PB_OK; ++attempt)
+        rc = PhonebookFormat::Load(io, fresh->image, nullptr);
+    if (rc != PB_OK) {
+        if (it != cache_.end())
+            cache_.erase(it);
+        return rc;
+    }
+    if (cache_.size() >= kMaxCachedFiles && it == cache_.end())
+        cache_.erase(cache_.begin());
+    out = fresh.get();
+    cache_[key] = std::move(fresh);
+    return PB_OK;
+}
+
+int EngineCore::Open(FileIo& io, uint64_t key, Format& format) {
+    std::lock_guard lock(mutex_);
+    cache_.erase(key);  // a new open: whatever was cached under this handle value is stale
+    Cached* cached = nullptr;
+    int rc = Fresh(io, key, cached);
+    if (rc == PB_OK)
+        format = cached->image.format;
+    return rc;
+}
+
+void EngineCore::Forget(uint64_t key) {
+    std::lock_guard lock(mutex_);
+    cache_.erase(key);
+}
+
+int EngineCore::Commit(uint64_t key, Cached& cached, Transaction& tx) {
+    cached.order.clear();
+    cached.keys.clear();
+    int rc = tx.Commit();
+    if (rc != PB_OK)
+        cache_.erase(key);  // the image was edited in place and may not match the file
+    return rc;
+}
+
+int EngineCore::Add(FileIo& io, uint64_t key, Record record, uint16_t& newId) {
+    std::lock_guard lock(mutex_);
+    int rc = Normalize(record);
+    if (rc != PB_OK)
+        return rc;
+    Cached* cached = nullptr;
+    if ((rc = Fresh(io, key, cached)) != PB_OK)
+        return rc;
+    PhonebookImage& image = cached->image;
+    if (image.records.size() >= PB_MAX_RECORDS)
+        return PB_FULL;
+    if (Taken(image, record, 0))
+        return PB_DUPLICATE;
+    // Ids rise from the last one handed out; once they run out, the lowest free id is reused
+    // (removal has taken a removed entry out of every group, so no stale membership remains).
+    uint16_t id = 0;
+    if (image.slot.lastId < 0xFFFE) {
+        id = static_cast<uint16_t>(image.slot.lastId + 1);
+    } else {
+        id = 1;
+        for (const Record& r : image.records) {
+            if (r.id != id)
+                break;
+            ++id;
+        }
+    }
+    record.id = id;
+    record.members.clear();
+    auto at = std::lower_bound(image.records.begin(), image.records.end(), id,
+                               [](const Record& r, uint16_t v) { return r.id < v; });
+    const int index = static_cast<int>(at - image.records.begin());
+    image.records.insert(at, std::move(record));
+    image.blobs.insert(image.blobs.begin() + index, Extent{});
+    Transaction tx(io, image);
+    tx.Put(index);
+    rc = Commit(key, *cached, tx);
+    if (rc == PB_OK)
+        newId = id;
+    return rc;
+}
+
+int EngineCore::Modify(FileIo& io, uint64_t key, uint16_t id, const Record& change) {
+    std::lock_guard lock(mutex_);
+    Cached* cached = nullptr;
+    int rc = Fresh(io, key, cached);
+    if (rc != PB_OK)
+        return rc;
+    PhonebookImage& image = cached->image;
+    const int index = image.Find(id);
+    if (index < 0)
+        return PB_NOT_FOUND;
+    // The kind and the members stay; membership changes through AddToGroup/RemoveFromGroup.
+    Record next = change;
+    next.id = id;
+    next.kind = image.records[index].kind;
+    next.members = image.records[index].members;
+    if ((rc = Normalize(next)) != PB_OK)
+        return rc;
+    if (Taken(image, next, id))
+        return PB_DUPLICATE;
+    image.records[index] = std::move(next);
+    Transaction tx(io, image);
+    tx.Put(index);
+    return Commit(key, *cached, tx);
+}
+
+int EngineCore::Remove(FileIo& io, uint64_t key, uint16_t id) {
+    std::lock_guard lock(mutex_);
+    Cached* cached = nullptr;
+    int rc = Fresh(io, key, cached);
+    if (rc != PB_OK)
+        return rc;
+    PhonebookImage& image = cached->image;
+    int index = image.Find(id);
+    if (index < 0)
+        return PB_NOT_FOUND;
+    const bool entry = !image.records[index].IsGroup();
+    Transaction tx(io, image);
+    tx.Erase(index);
+    if (entry) {
+        // Out of every group in the same change, so that no group names a missing id.
+        for (size_t i = 0; i < image.records.size(); ++i) {
+            auto& members = image.records[i].members;
+            auto it = std::find(members.begin(), members.end(), id);
+            if (it != members.end()) {
+                members.erase(it);
+                tx.Put(static_cast<int>(i));
+            }
+        }
+    }
+    return Commit(key, *cached, tx);
+}
+
+int EngineCore::AddToGroup(FileIo& io, uint64_t key, uint16_t groupId, uint16_t entryId) {
+    std::lock_guard lock(mutex_);
+    Cached* cached = nullptr;
+    int rc = Fresh(io, key, cached);
+    if (rc != PB_OK)
+        return rc;
+    PhonebookImage& image = cached->image;
+    const int g = image.Find(groupId);
+    const int e = image.Find(entryId);
+    if (g < 0 || e < 0)
+        return PB_NOT_FOUND;
+    if (!image.records[g].IsGroup() || image.records[e].IsGroup())
+        return PB_ERROR;
+    auto& members = image.records[g].members;
+    if (std::find(members.begin(), members.end(), entryId) != members.end())
+        return PB_OK;  // already a member: nothing to write
+    members.push_back(entryId);
+    Transaction tx(io, image);
+    tx.Put(g);
+    return Commit(key, *cached, tx);
+}
+
+int EngineCore::RemoveFromGroup(FileIo& io, uint64_t key, uint16_t groupId, uint16_t entryId) {
+    std::lock_guard lock(mutex_);
+    Cached* cached = nullptr;
+    int rc = Fresh(io, key, cached);
+    if (rc != PB_OK)
+        return rc;
+    PhonebookImage& image = cached->image;
+    const int g = image.Find(groupId);
+    if (g < 0 || !image.records[g].IsGroup())
+        return PB_NOT_FOUND;
+    auto& members = image.records[g].members;
+    auto it = std::find(members.begin(), members.end(), entryId);
+    if (it == members.end())
+        return PB_NOT_FOUND;
+    members.erase(it);
+    Transaction tx(io, image);
+    tx.Put(g);
+    return Commit(key, *cached, tx);
+}
+
+int EngineCore::GetById(FileIo& io, uint64_t key, uint16_t id, Record& out, Format& format) {
+    std::lock_guard lock(mutex_);
+    Cached* cached = nullptr;
+    int rc = Fresh(io, key, cached);
+    if (rc != PB_OK)
+        return rc;
+    const int index = cached->image.Find(id);
+    if (index < 0)
+        return PB_NOT_FOUND;
+    out = cached->image.records[index];
+    format = cached->image.format;
+    return PB_OK;
+}
+
+int EngineCore::GetByNameAndFax(FileIo& io, uint64_t key, const std::u16string& name, const std::u16string& fax,
+                                Record& out, Format& format) {
+    std::lock_guard lock(mutex_);
+    Cached* cached = nullptr;
+    int rc = Fresh(io, key, cached);
+    if (rc != PB_OK)
+        return rc;
+    format = cached->image.format;
+    const Record* group = nullptr;
+    for (const Record& r : cached->image.records) {
+        if (r.text[kName] != name || r.text[kFax] != fax)
+            continue;
+        if (!r.IsGroup()) {
+            out = r;
+            return PB_OK;
+        }
+        if (!group)
+            group = &r;  // entries win over a group of the same name (a group has no fax)
+    }
+    if (!group)
+        return PB_NOT_FOUND;
+    out = *group;
+    return PB_OK;
+}
+
+void EngineCore::BuildListing(Cached& cached) {
+    const auto& records = cached.image.records;
+    cached.order.clear();
+    cached.order.reserve(records.size());
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < records.size(); ++i)
+            if (records[i].IsGroup() == (pass == 1))
+                cached.order.push_back(static_cast<int>(i));
+    cached.keys.clear();
+    cached.keys.reserve(records.size());
+    const Format f = cached.image.format;
+    for (const Record& r : records)
+        cached.keys.push_back(PatternMatcher::MakeKeys(ToWide(r.text[kName], f), ToWide(r.text[kOrganization], f),
+                                                       ToWide(r.text[kEmail], f), ToWide(r.text[kFax], f),
+                                                       ToWide(r.text[kPhone], f)));
+}
+
+bool EngineCore::FindNext(FileIo& io, uint64_t key, const PatternMatcher& matcher, uint32_t& position,
+                          bool& atEnd, Record& out, Format& format) {
+    std::lock_guard lock(mutex_);
+    atEnd = true;
+    Cached* cached = nullptr;
+    if (Fresh(io, key, cached) != PB_OK)
+        return false;
+    if (cached->order.size() != cached->image.records.size() || cached->keys.size() != cached->image.records.size())
+        BuildListing(*cached);
+    format = cached->image.format;
+    const uint32_t count = static_cast<uint32_t>(cached->order.size());
+    for (uint32_t p = position; p < count; ++p) {
+        const int index = cached->order[p];
+        if (matcher.Matches(cached->keys[index])) {
+            out = cached->image.records[index];
+            position = p + 1;
+            atEnd = position >= count;
+            return true;
+        }
+    }
+    position = count;
+    return false;
+}
+
+std::u16string EngineCore::ToWide(const std::u16string& units, Format format) const {
+    if (format == Format::New)
+        return units;
+    return codec_.Widen(std::string(units.begin(), units.end()));
+}
+
+std::u16string EngineCore::FromWide(const std::u16string& wide, Format format) const {
+    if (format == Format::New)
+        return wide;
+    std::string bytes = codec_.Narrow(wide);
+    return std::u16string(reinterpret_cast<const unsigned char*>(bytes.data()),
+                          reinterpret_cast<const unsigned char*>(bytes.data()) + bytes.size());
+}
+
+std::u16string EngineCore::FromNarrow(const std::string& bytes, Format format) const {
+    if (format == Format::New)
+        return codec_.Widen(bytes);
+    return std::u16string(reinterpret_cast<const unsigned char*>(bytes.data()),
+                          reinterpret_cast<const unsigned char*>(bytes.data()) + bytes.size());
+}
+
+std::string EngineCore::ToNarrow(const std::u16string& units, Format format) const {
+    if (format == Format::New)
+        return codec_.Narrow(units);
+    return std::string(units.begin(), units.end());
+}
+
+} // namespace pbengine

@@ -1,0 +1,69 @@
+#pragma once
+#include "FileIo.h"
+#include "PatternMatcher.h"
+#include "PhonebookImage.h"
+#include "TextCodec.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace pbengine {
+
+// The engine's operations on one open file, on records in the file's own encoding.
+//
+// Nothing outlives a call except a cache of parsed phonebooks keyed by the caller's file
+// handle; every call first reads the header slots and uses the cached copy only when the
+// file's id, generation and slot checksum still match. So a change by another process is
+// seen at the next call, and a handle value reused for another file is never confused.
+class EngineCore {
+public:
+    explicit EngineCore(const TextCodec& codec) : codec_(codec) {}
+
+    // Reads and validates the whole file (an open). PB_OK, PB_BAD_FILE or PB_IO_ERROR.
+    int Open(FileIo& io, uint64_t key, Format& format);
+    // Forgets what is cached for a handle (the handle was closed or the file replaced).
+    void Forget(uint64_t key);
+
+    int Add(FileIo& io, uint64_t key, Record record, uint16_t& newId);
+    int Modify(FileIo& io, uint64_t key, uint16_t id, const Record& record);
+    int Remove(FileIo& io, uint64_t key, uint16_t id);
+    int AddToGroup(FileIo& io, uint64_t key, uint16_t groupId, uint16_t entryId);
+    int RemoveFromGroup(FileIo& io, uint64_t key, uint16_t groupId, uint16_t entryId);
+
+    // Lookups copy the record out, so that nothing points into the cache after the call.
+    int GetById(FileIo& io, uint64_t key, uint16_t id, Record& out, Format& format);
+    int GetByNameAndFax(FileIo& io, uint64_t key, const std::u16string& name, const std::u16string& fax,
+                        Record& out, Format& format);
+    // The next record at or after `position` in listing order (every entry, then every group)
+    // that matches; answers false at the end. `position` becomes the one after the record.
+    bool FindNext(FileIo& io, uint64_t key, const PatternMatcher& matcher, uint32_t& position, bool& atEnd,
+                  Record& out, Format& format);
+
+    // Converts between wide texts and the file's units.
+    std::u16string ToWide(const std::u16string& units, Format format) const;
+    std::u16string FromWide(const std::u16string& wide, Format format) const;
+    std::u16string FromNarrow(const std::string& bytes, Format format) const;
+    std::string ToNarrow(const std::u16string& units, Format format) const;
+    const TextCodec& codec() const { return codec_; }
+
+private:
+    struct Cached {
+        PhonebookImage image;
+        std::vector<int> order;  // listing order, built on first use
+        std::vector<PatternMatcher::Keys> keys;  // per record, built on first use
+    };
+    // Answers the validated cache entry for the handle, loading the file when needed.
+    int Fresh(FileIo& io, uint64_t key, Cached*& out);
+    int Commit(uint64_t key, Cached& cached, class Transaction& tx);
+    void BuildListing(Cached& cached);
+
+    const TextCodec& codec_;
+    std::mutex mutex_;
+    std::map<uint64_t, std::unique_ptr<Cached>> cache_;
+};
+
+} // namespace pbengine

@@ -1,0 +1,289 @@
+#include "PhonebookTool.h"
+
+#include "EngineCore.h"
+#include "PhonebookEngine.h"
+#include "PhonebookFormat.h"
+#include "PlatformFiles.h"
+
+#include <fstream>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+namespace pbengine {
+
+std::u16string FromUtf8(const std::string& s) {
+    std::u16string out;
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char b = s[i];
+        uint32_t c = 0xFFFD;
+        size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > s.size()) {
+            ++i;
+        } else {
+            c = n == 1 ? b : b & (0x7F >> n);
+            for (size_t k = 1; k < n; ++k)
+                c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+            i += n;
+        }
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(c));
+        }
+    }
+    return out;
+}
+
+std::string ToUtf8(const std::u16string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        uint32_t c = s[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+namespace {
+
+const char* const kUsage =
+    "usage: pbtool create FILE [--old]\n"
+    "       pbtool list FILE\n"
+    "       pbtool check FILE\n"
+    "       pbtool add-entry FILE NAME FAX [ORGANIZATION [PHONE [EMAIL [MAILBOX]]]]\n"
+    "       pbtool add-group FILE NAME\n"
+    "       pbtool add-member FILE GROUP ENTRY-NAME ENTRY-FAX\n"
+    "       pbtool import-lines FILE LINES|-\n";
+
+const char* Describe(int rc) {
+    switch (rc) {
+    case PB_OK: return "ok";
+    case PB_NOT_FOUND: return "not found";
+    case PB_BAD_FILE: return "not a phonebook, or a damaged one";
+    case PB_IO_ERROR: return "read or write failed";
+    case PB_ACCESS_DENIED: return "access denied (in use by another writer, or write-protected)";
+    case PB_READ_ONLY: return "opened read-only";
+    case PB_FULL: return "phonebook full (1000 records)";
+    case PB_DUPLICATE: return "duplicate (group name, or entry name and fax number, taken)";
+    default: return "failed";
+    }
+}
+
+class Tool {
+public:
+    Tool(std::ostream& out, std::ostream& err) : core_(codec_), out_(out), err_(err) {}
+    ~Tool() {
+        if (file_.handle >= 0) {
+            core_.Forget(static_cast<uint64_t>(file_.handle));
+            CloseFileHandle(file_.handle);
+        }
+    }
+
+    int Open(const std::string& path, bool readOnly) {
+        int rc = OpenFileHandle(FromUtf8(path), readOnly, file_);
+        if (rc == PB_OK)
+            rc = core_.Open(*file_.io, key(), format_);
+        return Fail(rc, path);
+    }
+
+    int Create(const std::string& path, bool old) {
+        int rc = CreatePhonebookFile(FromUtf8(path), old ? Format::Old : Format::New, file_);
+        if (rc == PB_OK)
+            rc = core_.Open(*file_.io, key(), format_);
+        return Fail(rc, path);
+    }
+
+    int Check(const std::string& path) {
+        if (int rc = Open(path, true); rc != 0 && !file_.io)
+            return rc;
+        std::vector<std::string> problems;
+        PhonebookImage image;
+        const int rc = file_.io ? PhonebookFormat::Load(*file_.io, image, &problems) : PB_IO_ERROR;
+        if (rc == PB_OK && problems.empty()) {
+            size_t groups = 0;
+            for (const auto& r : image.records)
+                groups += r.IsGroup();
+            out_ << path << ": ok, " << (image.format == Format::New ? "new" : "old") << " format, "
+                 << image.records.size() - groups << " entries, " << groups << " groups, generation "
+                 << image.slot.generation << "\n";
+            return 0;
+        }
+        for (const auto& p : problems)
+            out_ << path << ": " << p << "\n";
+        if (problems.empty())
+            out_ << path << ": " << Describe(rc) << "\n";
+        return 1;
+    }
+
+    int List() {
+        uint32_t position = 0;
+        bool atEnd = false;
+        PatternMatcher all({});
+        Record r;
+        Format f;
+        while (!atEnd && core_.FindNext(*file_.io, key(), all, position, atEnd, r, f)) {
+            if (r.IsGroup()) {
+                out_ << "group\t" << r.id << "\t" << Text(r, kName) << "\t";
+                for (size_t i = 0; i < r.members.size(); ++i)
+                    out_ << (i ? "," : "") << r.members[i];
+                out_ << "\n";
+            } else {
+                out_ << "entry\t" << r.id;
+                for (int t : {kName, kFax, kOrganization, kPhone, kEmail, kMailbox})
+                    out_ << "\t" << Text(r, t);
+                out_ << "\n";
+            }
+        }
+        return 0;
+    }
+
+    int AddEntry(const std::vector<std::string>& fields) {
+        Record r;
+        r.kind = PB_KIND_ENTRY;
+        const int order[] = {kName, kFax, kOrganization, kPhone, kEmail, kMailbox};
+        for (size_t i = 0; i < fields.size() && i < 6; ++i)
+            r.text[order[i]] = core_.FromWide(FromUtf8(fields[i]), format_);
+        return AddRecord(r);
+    }
+
+    int AddGroup(const std::string& name) {
+        Record r;
+        r.kind = PB_KIND_GROUP;
+        r.text[kName] = core_.FromWide(FromUtf8(name), format_);
+        return AddRecord(r);
+    }
+
+    int AddMember(const std::string& group, const std::string& name, const std::string& fax) {
+        Record g, e;
+        Format f;
+        int rc = core_.GetByNameAndFax(*file_.io, key(), core_.FromWide(FromUtf8(group), format_), u"", g, f);
+        if (rc == PB_OK && !g.IsGroup())
+            rc = PB_NOT_FOUND;
+        if (rc == PB_OK)
+            rc = core_.GetByNameAndFax(*file_.io, key(), core_.FromWide(FromUtf8(name), format_),
+                                       core_.FromWide(FromUtf8(fax), format_), e, f);
+        if (rc == PB_OK)
+            rc = core_.AddToGroup(*file_.io, key(), g.id, e.id);
+        return Fail(rc, "add-member " + group + " " + name);
+    }
+
+    // One record per line, fields separated by tabs (engine/README.md):
+    //   entry NAME FAX [ORGANIZATION [PHONE [EMAIL [MAILBOX]]]]  |  group NAME  |  member GROUP NAME FAX
+    int ImportLines(std::istream& in) {
+        std::string line;
+        int lineNo = 0;
+        while (std::getline(in, line)) {
+            ++lineNo;
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (line.empty() || line[0] == '#')
+                continue;
+            std::vector<std::string> f;
+            std::stringstream ss(line);
+            for (std::string part; std::getline(ss, part, '\t');)
+                f.push_back(part);
+            int rc = 1;
+            if (f[0] == "entry" && f.size() >= 3)
+                rc = AddEntry({f.begin() + 1, f.end()});
+            else if (f[0] == "group" && f.size() == 2)
+                rc = AddGroup(f[1]);
+            else if (f[0] == "member" && f.size() == 4)
+                rc = AddMember(f[1], f[2], f[3]);
+            else
+                err_ << "line " << lineNo << ": not an entry, group or member line\n";
+            if (rc != 0) {
+                err_ << "line " << lineNo << ": stopped\n";
+                return 1;
+            }
+        }
+        return 0;
+    }
+
+private:
+    uint64_t key() const { return static_cast<uint64_t>(file_.handle); }
+    std::string Text(const Record& r, int t) const { return ToUtf8(core_.ToWide(r.text[t], format_)); }
+
+    int AddRecord(const Record& r) {
+        uint16_t id = 0;
+        int rc = core_.Add(*file_.io, key(), r, id);
+        if (rc == PB_OK)
+            out_ << id << "\n";
+        return Fail(rc, ToUtf8(core_.ToWide(r.text[kName], format_)));
+    }
+
+    int Fail(int rc, const std::string& what) {
+        if (rc == PB_OK)
+            return 0;
+        err_ << what << ": " << Describe(rc) << "\n";
+        return 1;
+    }
+
+    TextCodec codec_;
+    EngineCore core_;
+    OpenedFile file_;
+    Format format_ = Format::New;
+    std::ostream& out_;
+    std::ostream& err_;
+};
+
+} // namespace
+
+int RunPhonebookTool(const std::vector<std::string>& a, std::istream& in, std::ostream& out, std::ostream& err) {
+    if (a.size() < 2) {
+        err << kUsage;
+        return 2;
+    }
+    const std::string& cmd = a[0];
+    const std::string& path = a[1];
+    Tool tool(out, err);
+    if (cmd == "create" && (a.size() == 2 || (a.size() == 3 && a[2] == "--old")))
+        return tool.Create(path, a.size() == 3);
+    if (cmd == "check" && a.size() == 2)
+        return tool.Check(path);
+    const bool writes = cmd != "list";
+    const bool known = (cmd == "list" && a.size() == 2) || (cmd == "add-entry" && a.size() >= 4 && a.size() <= 8) ||
+                       (cmd == "add-group" && a.size() == 3) || (cmd == "add-member" && a.size() == 5) ||
+                       (cmd == "import-lines" && a.size() == 3);
+    if (!known) {
+        err << kUsage;
+        return 2;
+    }
+    if (int rc = tool.Open(path, !writes))
+        return rc;
+    if (cmd == "list")
+        return tool.List();
+    if (cmd == "add-entry")
+        return tool.AddEntry({a.begin() + 2, a.end()});
+    if (cmd == "add-group")
+        return tool.AddGroup(a[2]);
+    if (cmd == "add-member")
+        return tool.AddMember(a[2], a[3], a[4]);
+    if (a[2] == "-")
+        return tool.ImportLines(in);
+    std::ifstream lines(a[2], std::ios::binary);
+    if (!lines) {
+        err << a[2] << ": cannot read\n";
+        return 1;
+    }
+    return tool.ImportLines(lines);
+}
+
+} // namespace pbengine

@@ -1,0 +1,91 @@
+#include "Transaction.h"
+
+#include "ByteOrder.h"
+#include "Checksum.h"
+#include "PhonebookEngine.h"
+#include "PhonebookFormat.h"
+
+namespace pbengine {
+
+Extent Transaction::Allocate(uint32_t length) {
+    // First fit between the ranges in use; past the last one otherwise.
+    uint32_t cursor = PhonebookFormat::kHeaderSize;
+    for (const auto& [offset, size] : image_.used) {
+        if (offset >= cursor && offset - cursor >= length)
+            break;
+        cursor = std::max(cursor, offset + size);
+    }
+    if (length)
+        image_.used[cursor] = length;
+    return {cursor, length};
+}
+
+void Transaction::Release(const Extent& extent) {
+    if (extent.length)
+        released_.push_back(extent);
+}
+
+void Transaction::Put(int index) {
+    Record& record = image_.records[index];
+    std::vector<uint8_t> bytes = PhonebookFormat::EncodeRecord(record, image_.format);
+    Release(image_.blobs[index]);  // an inserted record comes with an empty extent
+    Extent where = Allocate(static_cast<uint32_t>(bytes.size()));
+    where.checksum = static_cast<uint32_t>(Checksum64(bytes.data(), bytes.size(), PhonebookFormat::kBlobSeed));
+    image_.blobs[index] = where;
+    writes_.push_back({where, std::move(bytes)});
+}
+
+void Transaction::Erase(int index) {
+    Release(image_.blobs[index]);
+    image_.records.erase(image_.records.begin() + index);
+    image_.blobs.erase(image_.blobs.begin() + index);
+}
+
+int Transaction::Commit() {
+    const size_t count = image_.records.size();
+    std::vector<uint8_t> index(count * PhonebookFormat::kIndexEntrySize);
+    for (size_t i = 0; i < count; ++i) {
+        uint8_t* e = index.data() + i * PhonebookFormat::kIndexEntrySize;
+        Put16(e, image_.records[i].id);
+        e[2] = image_.records[i].kind;
+        Put32(e + 4, image_.blobs[i].offset);
+        Put32(e + 8, image_.blobs[i].length);
+        Put32(e + 12, image_.blobs[i].checksum);
+    }
+    Release(image_.slot.index);
+    const Extent indexWhere = Allocate(static_cast<uint32_t>(index.size()));
+    for (const auto& w : writes_)
+        if (!io_.Write(w.where.offset, w.bytes.data(), w.bytes.size()))
+            return PB_IO_ERROR;
+    if (!index.empty() && !io_.Write(indexWhere.offset, index.data(), index.size()))
+        return PB_IO_ERROR;
+    if (!io_.Flush())
+        return PB_IO_ERROR;
+
+    SlotInfo next = image_.slot;
+    next.generation += 1;
+    next.index = indexWhere.length ? indexWhere : Extent{PhonebookFormat::kHeaderSize, 0};
+    next.indexChecksum = Checksum64(index.data(), index.size(), PhonebookFormat::kIndexSeed);
+    next.recordCount = static_cast<uint32_t>(count);
+    for (const auto& r : image_.records)
+        next.lastId = std::max(next.lastId, r.id);
+    uint8_t slot[PhonebookFormat::kSlotSize];
+    PhonebookFormat::EncodeSlot(next, slot);
+    next.slotChecksum = Get64(slot + 56);
+    const int target = image_.activeSlot ^ 1;
+    if (!io_.Write(uint64_t(target) * PhonebookFormat::kSlotSize, slot, sizeof slot))
+        return PB_IO_ERROR;
+    image_.slot = next;
+    image_.activeSlot = target;
+    for (const Extent& e : released_) {
+        auto it = image_.used.find(e.offset);
+        if (it != image_.used.end() && it->second == e.length)
+            image_.used.erase(it);
+    }
+    released_.clear();
+    writes_.clear();
+    // Ordering barrier for the next change; its failure leaves the new state in place.
+    return io_.Flush() ? PB_OK : PB_IO_ERROR;
+}
+
+} // namespace pbengine
