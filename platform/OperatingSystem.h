@@ -15,8 +15,9 @@ public:
 
     // Loads `path` (a bare name is searched the system's way) and keeps it, unloading the module
     // held before. With `asDataFile` the module is mapped as resource data only and none of its
-    // code runs (GetProcedure then finds nothing). Returns the module, or null when it cannot be
-    // loaded (the object then holds none).
+    // code runs (GetProcedure then finds nothing) - unless the process has already loaded it
+    // normally, in which case the system hands out that module. Returns the module, or null when
+    // it cannot be loaded (the object then holds none).
     HMODULE LoadModule(const std::wstring& path, bool asDataFile);
     // Unloads the held module, if any; procedures taken from it become invalid.
     void UnloadModule();

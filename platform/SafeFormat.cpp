@@ -65,9 +65,10 @@ Conversion ParseConversion(std::u16string_view format, std::size_t start) {
             break;
         }
     }
-    if (pos >= format.size()) {
+    // Cut off by the end, or by another '%' (which starts a new conversion or a "%%").
+    if (pos >= format.size() || format[pos] == u'%') {
         conv.type = ConversionType::Incomplete;
-        conv.end = format.size();
+        conv.end = pos;
         return conv;
     }
     conv.letter = format[pos];

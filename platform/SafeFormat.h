@@ -15,8 +15,8 @@
 //  - a text for a number conversion: the conversion is written out as it stands; the text is
 //    used up, so that the later conversions still meet the arguments meant for them;
 //  - a number is always printed with its own value and sign, whichever of %d or %u was written;
-//  - an unknown conversion letter (or a '%' at the very end) is written out as it stands and
-//    uses no argument;
+//  - an unknown conversion letter, or a conversion cut off by the end of the format or by
+//    another '%', is written out as it stands and uses no argument;
 //  - arguments left over are ignored.
 
 #include "platform/FormatArg.h"
@@ -30,8 +30,8 @@ namespace pb {
 std::u16string SafeFormat(std::u16string_view format, std::initializer_list<FormatArg> args);
 
 // The conversions of a format in order, one letter each: 's' for a text, 'd' for a signed number
-// (%d, %i), 'u' for %u, 'x' for %x/%X; an unknown conversion gives its own letter and a '%' at
-// the very end gives '%'. "%%" gives nothing. Tests compare this with what the callers pass.
+// (%d, %i), 'u' for %u, 'x' for %x/%X; an unknown conversion gives its own letter and a cut-off
+// conversion ("50%" at the end, "%5%") gives '%'. "%%" gives nothing. Tests compare this with what the callers pass.
 std::u16string FormatSignature(std::u16string_view format);
 
 } // namespace pb

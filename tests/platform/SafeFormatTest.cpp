@@ -1,4 +1,5 @@
 #include "platform/SafeFormat.h"
+#include "platform/WideString.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,7 @@ TEST(SafeFormat, FormatsThatDoNotFitTheirArgumentsAreHarmless) {
         {"pointer conversion is not supported", SafeFormat(u"%p%n", {1, 2}), u"%p%n"},
         {"lone percent at the end", SafeFormat(u"50%", {1}), u"50%"},
         {"conversion cut off by the end", SafeFormat(u"abc %-0", {u"a"}), u"abc %-0"},
+        {"conversion cut off by a percent escape", SafeFormat(u"%5%%s", {u"a"}), u"%5%s"},
         {"star width is not read from the arguments", SafeFormat(u"%*d", {5, 6}), u"%*d"},
         {"null text", SafeFormat(u"<%s>", {static_cast<const char16_t*>(nullptr)}), u"<>"},
     };
@@ -82,6 +84,26 @@ TEST(SafeFormat, HugeWidthsAreCut) {
     EXPECT_EQ(SafeFormat(u"%.99999999999999999999d", {1}).size(), 4096u);
 }
 
+// Every format of up to four characters from the characters the parser cares about: without
+// arguments the format comes back as written (only "%%" turns into "%"), and with arguments of
+// every kind nothing is read beyond them (ASan and UBSan watch the native build).
+TEST(SafeFormat, EveryShortFormatIsHandled) {
+    const std::u16string alphabet = u"%sdux-0.5lI6q";
+    std::u16string format;
+    auto visit = [&](auto&& self, std::size_t depth) -> void {
+        ASSERT_EQ(SafeFormat(format, {}), pb::ReplaceAll(format, u"%%", u"%")) << std::string(format.begin(), format.end());
+        (void)SafeFormat(format, {u"t", -1, 2u});
+        if (depth == 4)
+            return;
+        for (char16_t c : alphabet) {
+            format.push_back(c);
+            self(self, depth + 1);
+            format.pop_back();
+        }
+    };
+    visit(visit, 0);
+}
+
 TEST(FormatSignature, ListsTheConversionsInOrder) {
     const std::vector<Case> cases = {
         {"none", FormatSignature(u"no conversions, 100%%"), u""},
@@ -89,7 +111,7 @@ TEST(FormatSignature, ListsTheConversionsInOrder) {
         {"flags, widths and length letters", FormatSignature(u"%03d%%%-5ls %I64u %.2S"), u"dsus"},
         {"synonyms", FormatSignature(u"%i %X %ws"), u"dxs"},
         {"unknown letter shows itself", FormatSignature(u"%s %q"), u"sq"},
-        {"percent at the end", FormatSignature(u"%d ab%"), u"d%"},
+        {"cut-off conversions", FormatSignature(u"%d %5%% ab%"), u"d%%"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.actual, c.expected) << c.what;
