@@ -9,9 +9,13 @@ void ByteBuffer::Append(const void* data, std::size_t size) {
     bytes_.insert(bytes_.end(), bytes, bytes + size);
 }
 
-void ByteBuffer::AppendByte(std::uint8_t byte) { bytes_.push_back(byte); }
+void ByteBuffer::AppendByte(std::uint8_t byte) {
+    bytes_.push_back(byte);
+}
 
-void ByteBuffer::AppendWide(std::u16string_view text) { Append(text.data(), text.size() * sizeof(char16_t)); }
+void ByteBuffer::AppendWide(std::u16string_view text) {
+    Append(text.data(), text.size() * sizeof(char16_t));
+}
 
 void ByteBuffer::AppendWideString(std::u16string_view text) {
     AppendWide(text);

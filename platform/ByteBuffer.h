@@ -36,7 +36,9 @@ public:
     void AppendWideString(std::wstring_view text) {
         AppendWideString(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
     }
-    const wchar_t* AsWideChars() const { return reinterpret_cast<const wchar_t*>(bytes_.data()); }
+    const wchar_t* AsWideChars() const {
+        return reinterpret_cast<const wchar_t*>(bytes_.data());
+    }
 #endif
 
 private:

@@ -22,7 +22,8 @@
 #endif
 
 namespace {
-constexpr std::size_t ChunkBytes = FixedBlockSizeMemoryPool::BlockSize * FixedBlockSizeMemoryPool::BlocksPerChunk;
+constexpr std::size_t ChunkBytes =
+    FixedBlockSizeMemoryPool::BlockSize * FixedBlockSizeMemoryPool::BlocksPerChunk;
 }
 
 FixedBlockSizeMemoryPool::~FixedBlockSizeMemoryPool() {

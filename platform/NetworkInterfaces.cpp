@@ -16,8 +16,8 @@ bool NetworkInterfaces::CanUserAccessInternet() {
     // The list may grow between calls: retry with the size the system asks for.
     for (int attempt = 0; attempt < 4 && status == ERROR_BUFFER_OVERFLOW; ++attempt) {
         buffer.assign(size / sizeof(std::uint64_t) + 1, 0);
-        status = GetAdaptersAddresses(AF_UNSPEC, flags, nullptr, reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()),
-                                      &size);
+        status = GetAdaptersAddresses(AF_UNSPEC, flags, nullptr,
+                                      reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()), &size);
     }
     if (status != ERROR_SUCCESS)
         return false;

@@ -1,6 +1,8 @@
 #include "platform/OperatingSystem.h"
 
-OperatingSystem::~OperatingSystem() { UnloadModule(); }
+OperatingSystem::~OperatingSystem() {
+    UnloadModule();
+}
 
 HMODULE OperatingSystem::LoadModule(const std::wstring& path, bool asDataFile) {
     UnloadModule();
@@ -40,7 +42,9 @@ bool OperatingSystem::IsUiThemeEnabled() {
     if (uxTheme.LoadModule(std::wstring(system, length) + L"\\UxTheme.dll", false) == nullptr)
         return false;
     using ThemeQuery = BOOL(WINAPI*)();
-    const auto isAppThemed = reinterpret_cast<ThemeQuery>(reinterpret_cast<void*>(uxTheme.GetProcedure("IsAppThemed")));
-    const auto isThemeActive = reinterpret_cast<ThemeQuery>(reinterpret_cast<void*>(uxTheme.GetProcedure("IsThemeActive")));
+    const auto isAppThemed =
+        reinterpret_cast<ThemeQuery>(reinterpret_cast<void*>(uxTheme.GetProcedure("IsAppThemed")));
+    const auto isThemeActive =
+        reinterpret_cast<ThemeQuery>(reinterpret_cast<void*>(uxTheme.GetProcedure("IsThemeActive")));
     return isAppThemed != nullptr && isThemeActive != nullptr && isAppThemed() && isThemeActive();
 }

@@ -24,4 +24,6 @@ bool Printer::CreateHandle(const std::wstring& name) {
     return true;
 }
 
-HANDLE Printer::GetPrinterHandle(bool /*reserved*/) const { return handle_; }
+HANDLE Printer::GetPrinterHandle(bool /*reserved*/) const {
+    return handle_;
+}

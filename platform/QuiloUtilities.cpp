@@ -20,7 +20,8 @@ bool IsValidDomain(std::u16string_view domain) {
     std::size_t start = 0;
     while (true) {
         const std::size_t dot = domain.find(u'.', start);
-        const std::u16string_view label = domain.substr(start, dot == std::u16string_view::npos ? dot : dot - start);
+        const std::u16string_view label =
+            domain.substr(start, dot == std::u16string_view::npos ? dot : dot - start);
         if (label.empty() || label.front() == u'-' || label.back() == u'-')
             return false;
         if (dot == std::u16string_view::npos)

@@ -15,7 +15,8 @@ bool IsEmailAddressValid(std::u16string_view text);
 
 #ifdef _WIN32
 inline bool IsEmailAddressValid(const std::wstring& text) {
-    return IsEmailAddressValid(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
+    return IsEmailAddressValid(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
 }
 #endif
 

@@ -2,7 +2,9 @@
 
 #include <vector>
 
-RegistryKey::~RegistryKey() { Close(); }
+RegistryKey::~RegistryKey() {
+    Close();
+}
 
 RegistryKey::RegistryKey(RegistryKey&& other) noexcept : handle_(other.handle_), owned_(other.owned_) {
     other.handle_ = nullptr;
@@ -43,7 +45,8 @@ void RegistryKey::Adopt(HKEY handle) {
     owned_ = handle != nullptr;
 }
 
-bool RegistryKey::OpenRegistryKey(RegistryKey& key, const RegistryKey& parent, const std::wstring& subKey, REGSAM access) {
+bool RegistryKey::OpenRegistryKey(RegistryKey& key, const RegistryKey& parent, const std::wstring& subKey,
+                                  REGSAM access) {
     HKEY opened = nullptr;
     const bool ok = parent.handle_ != nullptr &&
                     RegOpenKeyExW(parent.handle_, subKey.c_str(), 0, access, &opened) == ERROR_SUCCESS;
@@ -51,11 +54,12 @@ bool RegistryKey::OpenRegistryKey(RegistryKey& key, const RegistryKey& parent, c
     return ok;
 }
 
-bool RegistryKey::CreateRegistryKey(RegistryKey& key, const RegistryKey& parent, const std::wstring& subKey, REGSAM access) {
+bool RegistryKey::CreateRegistryKey(RegistryKey& key, const RegistryKey& parent, const std::wstring& subKey,
+                                    REGSAM access) {
     HKEY created = nullptr;
     const bool ok = parent.handle_ != nullptr &&
-                    RegCreateKeyExW(parent.handle_, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr,
-                                    &created, nullptr) == ERROR_SUCCESS;
+                    RegCreateKeyExW(parent.handle_, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                    access, nullptr, &created, nullptr) == ERROR_SUCCESS;
     key.Adopt(ok ? created : nullptr);
     return ok;
 }
@@ -102,8 +106,8 @@ bool RegistryKey::SetStringValue(const std::wstring& name, const std::wstring& v
     if (handle_ == nullptr)
         return false;
     const DWORD bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
-    return RegSetValueExW(handle_, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()), bytes) ==
-           ERROR_SUCCESS;
+    return RegSetValueExW(handle_, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                          bytes) == ERROR_SUCCESS;
 }
 
 std::optional<DWORD> RegistryKey::GetDwordValue(const std::wstring& name) const {
@@ -112,7 +116,8 @@ std::optional<DWORD> RegistryKey::GetDwordValue(const std::wstring& name) const 
     DWORD type = 0;
     DWORD value = 0;
     DWORD size = sizeof value;
-    if (RegQueryValueExW(handle_, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
+    if (RegQueryValueExW(handle_, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
+            ERROR_SUCCESS ||
         type != REG_DWORD || size != sizeof value)
         return std::nullopt;
     return value;
@@ -121,6 +126,6 @@ std::optional<DWORD> RegistryKey::GetDwordValue(const std::wstring& name) const 
 bool RegistryKey::SetDwordValue(const std::wstring& name, DWORD value) {
     if (handle_ == nullptr)
         return false;
-    return RegSetValueExW(handle_, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value) ==
-           ERROR_SUCCESS;
+    return RegSetValueExW(handle_, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                          sizeof value) == ERROR_SUCCESS;
 }

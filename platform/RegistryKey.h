@@ -20,9 +20,11 @@ public:
 
     // Opens an existing `subKey` of `parent` into `key` (closing what `key` held; `key` may be
     // `parent` itself). True when opened; on false `key` is left closed.
-    static bool OpenRegistryKey(RegistryKey& key, const RegistryKey& parent, const std::wstring& subKey, REGSAM access);
+    static bool OpenRegistryKey(RegistryKey& key, const RegistryKey& parent, const std::wstring& subKey,
+                                REGSAM access);
     // Opens `subKey`, creating it (non-volatile) with the missing keys above it. Same contract.
-    static bool CreateRegistryKey(RegistryKey& key, const RegistryKey& parent, const std::wstring& subKey, REGSAM access);
+    static bool CreateRegistryKey(RegistryKey& key, const RegistryKey& parent, const std::wstring& subKey,
+                                  REGSAM access);
     // Removes `subKey` of `parent` with everything below it. True when it is gone (also when it
     // was not there).
     static bool DeleteRegistryTree(const RegistryKey& parent, const std::wstring& subKey);

@@ -17,4 +17,6 @@ bool ResourceLoader::LoadDll(const std::wstring& path) {
     return true;
 }
 
-std::wstring ResourceLoader::LoadStringW(unsigned id) const { return pb::LoadTextWithFallback(module_, id); }
+std::wstring ResourceLoader::LoadStringW(unsigned id) const {
+    return pb::LoadTextWithFallback(module_, id);
+}

@@ -23,7 +23,9 @@ struct Conversion {
     std::size_t precision = 0;
 };
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
 
 std::size_t ReadNumber(std::u16string_view format, std::size_t& pos) {
     std::size_t value = 0;
@@ -59,7 +61,8 @@ Conversion ParseConversion(std::u16string_view format, std::size_t start) {
         conv.hasPrecision = true;
         conv.precision = ReadNumber(format, pos);
     }
-    for (const std::u16string_view length : {u"I64", u"I32", u"hh", u"ll", u"h", u"l", u"z", u"j", u"t", u"w"}) {
+    for (const std::u16string_view length :
+         {u"I64", u"I32", u"hh", u"ll", u"h", u"l", u"z", u"j", u"t", u"w"}) {
         if (StartsWith(format, pos, length)) {
             pos += length.size();
             break;
@@ -134,7 +137,8 @@ void AppendNumber(std::u16string& out, const FormatArg& arg, const Conversion& c
     const bool negative = arg.GetKind() == FormatArg::Kind::Signed && arg.SignedValue() < 0;
     std::uint64_t magnitude = 0;
     if (arg.GetKind() == FormatArg::Kind::Signed)
-        magnitude = negative ? 0 - static_cast<std::uint64_t>(arg.SignedValue()) : static_cast<std::uint64_t>(arg.SignedValue());
+        magnitude = negative ? 0 - static_cast<std::uint64_t>(arg.SignedValue())
+                             : static_cast<std::uint64_t>(arg.SignedValue());
     else
         magnitude = arg.UnsignedValue();
     const unsigned base = conv.type == ConversionType::Hex ? 16 : 10;
@@ -176,7 +180,8 @@ std::u16string SafeFormat(std::u16string_view format, std::initializer_list<Form
         const Conversion conv = ParseConversion(format, percent);
         const std::u16string_view asWritten = format.substr(percent, conv.end - percent);
         pos = conv.end;
-        if (conv.type == ConversionType::Unknown || conv.type == ConversionType::Incomplete || next == args.end()) {
+        if (conv.type == ConversionType::Unknown || conv.type == ConversionType::Incomplete ||
+            next == args.end()) {
             out += asWritten;
             continue;
         }

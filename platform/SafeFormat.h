@@ -31,7 +31,8 @@ std::u16string SafeFormat(std::u16string_view format, std::initializer_list<Form
 
 // The conversions of a format in order, one letter each: 's' for a text, 'd' for a signed number
 // (%d, %i), 'u' for %u, 'x' for %x/%X; an unknown conversion gives its own letter and a cut-off
-// conversion ("50%" at the end, "%5%") gives '%'. "%%" gives nothing. Tests compare this with what the callers pass.
+// conversion ("50%" at the end, "%5%") gives '%'. "%%" gives nothing. Tests compare this with what the
+// callers pass.
 std::u16string FormatSignature(std::u16string_view format);
 
 } // namespace pb

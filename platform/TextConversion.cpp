@@ -9,7 +9,8 @@ std::string ToMultiByte(UINT codePage, DWORD flags, const char* defaultChar, std
     if (text.empty() || text.size() > INT_MAX)
         return {};
     const int length = static_cast<int>(text.size());
-    const int size = WideCharToMultiByte(codePage, flags, text.data(), length, nullptr, 0, defaultChar, nullptr);
+    const int size =
+        WideCharToMultiByte(codePage, flags, text.data(), length, nullptr, 0, defaultChar, nullptr);
     if (size <= 0)
         return {};
     std::string out(static_cast<std::size_t>(size), '\0');
@@ -38,11 +39,17 @@ std::string ToAnsi(std::wstring_view text) {
     return ToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, "?", text);
 }
 
-std::wstring FromAnsi(std::string_view text) { return FromMultiByte(CP_ACP, text); }
+std::wstring FromAnsi(std::string_view text) {
+    return FromMultiByte(CP_ACP, text);
+}
 
-std::string ToUtf8(std::wstring_view text) { return ToMultiByte(CP_UTF8, 0, nullptr, text); }
+std::string ToUtf8(std::wstring_view text) {
+    return ToMultiByte(CP_UTF8, 0, nullptr, text);
+}
 
-std::wstring FromUtf8(std::string_view text) { return FromMultiByte(CP_UTF8, text); }
+std::wstring FromUtf8(std::string_view text) {
+    return FromMultiByte(CP_UTF8, text);
+}
 
 std::u16string ToU16(std::wstring_view text) {
     return std::u16string(reinterpret_cast<const char16_t*>(text.data()), text.size());
@@ -56,7 +63,8 @@ std::wstring GetWindowTextString(HWND window) {
     if (window == nullptr)
         return {};
     // The text may grow between the two calls; read until it fits.
-    for (int capacity = GetWindowTextLengthW(window) + 1; capacity > 0 && capacity < INT_MAX / 2; capacity *= 2) {
+    for (int capacity = GetWindowTextLengthW(window) + 1; capacity > 0 && capacity < INT_MAX / 2;
+         capacity *= 2) {
         std::wstring text(static_cast<std::size_t>(capacity), L'\0');
         const int copied = GetWindowTextW(window, text.data(), capacity);
         if (copied < capacity - 1 || copied == 0) {

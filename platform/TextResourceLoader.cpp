@@ -76,9 +76,13 @@ std::wstring TextResourceLoader::GenerateTextDllFilePath(HANDLE printer) {
     return folder + L"Quilo\\Language Data\\V5.0\\" + GetCurrentUserUILanguage() + L"\\qztxtOL.dll";
 }
 
-std::wstring TextResourceLoader::LoadStringW(unsigned id) { return pb::LoadTextWithFallback(State().library, id); }
+std::wstring TextResourceLoader::LoadStringW(unsigned id) {
+    return pb::LoadTextWithFallback(State().library, id);
+}
 
-bool TextResourceLoader::IsRightToLeftLanguage() { return State().rightToLeft; }
+bool TextResourceLoader::IsRightToLeftLanguage() {
+    return State().rightToLeft;
+}
 
 void TextResourceLoader::Reset() {
     LoaderState& state = State();

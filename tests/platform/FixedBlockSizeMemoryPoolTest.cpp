@@ -39,7 +39,8 @@ TEST(FixedBlockSizeMemoryPool, BlocksOfManyChunksDoNotOverlap) {
     }
     EXPECT_EQ(distinct.size(), blocks.size());
     for (std::size_t i = 0; i < blocks.size(); ++i)
-        ASSERT_EQ(static_cast<unsigned char*>(blocks[i])[Block - 1], i & 0xFF) << "block " << i << " was overwritten";
+        ASSERT_EQ(static_cast<unsigned char*>(blocks[i])[Block - 1], i & 0xFF)
+            << "block " << i << " was overwritten";
     for (void* block : blocks)
         pool.ReturnToPool(block, Block);
 }

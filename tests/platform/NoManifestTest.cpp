@@ -23,7 +23,8 @@ TEST(ActivationScopeWithoutManifest, WrappedWindowCreationStillWorks) {
     HWND window = nullptr;
     {
         pb::ActivationScope scope;
-        window = CreateWindowExW(0, L"STATIC", L"x", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        window =
+            CreateWindowExW(0, L"STATIC", L"x", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     }
     ASSERT_NE(window, nullptr);
     DestroyWindow(window);

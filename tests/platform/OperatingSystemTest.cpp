@@ -20,7 +20,8 @@ TEST(OperatingSystem, LoadsAndUnloadsOneModule) {
     OperatingSystem os;
     EXPECT_EQ(os.GetProcedure("GetTickCount"), nullptr);
     ASSERT_NE(os.LoadModule(L"kernel32.dll", false), nullptr);
-    EXPECT_EQ(os.GetProcedure("GetTickCount"), GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetTickCount"));
+    EXPECT_EQ(os.GetProcedure("GetTickCount"),
+              GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetTickCount"));
     EXPECT_EQ(os.GetProcedure("NoSuchExport"), nullptr);
     os.UnloadModule();
     EXPECT_EQ(os.GetModule(), nullptr);

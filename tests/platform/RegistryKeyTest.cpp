@@ -12,13 +12,15 @@ protected:
     const std::wstring path = L"Software\\PhoneBookPlatformTest\\" + std::to_wstring(GetCurrentProcessId());
 
     void TearDown() override {
-        EXPECT_TRUE(RegistryKey::DeleteRegistryTree(RegistryKey::CurrentUser(), L"Software\\PhoneBookPlatformTest"));
+        EXPECT_TRUE(
+            RegistryKey::DeleteRegistryTree(RegistryKey::CurrentUser(), L"Software\\PhoneBookPlatformTest"));
     }
 };
 
 TEST_F(RegistryKeyTest, ValuesRoundTrip) {
     RegistryKey key;
-    ASSERT_TRUE(RegistryKey::CreateRegistryKey(key, RegistryKey::CurrentUser(), path, KEY_READ | KEY_SET_VALUE));
+    ASSERT_TRUE(
+        RegistryKey::CreateRegistryKey(key, RegistryKey::CurrentUser(), path, KEY_READ | KEY_SET_VALUE));
     EXPECT_TRUE(key.SetDwordValue(L"InitSize_X", 640));
     EXPECT_TRUE(key.SetStringValue(L"HelpPath", L"C:\\Help\\%s.htm"));
 
@@ -47,7 +49,8 @@ TEST_F(RegistryKeyTest, MissingOrMistypedValuesGiveTheDefault) {
 TEST_F(RegistryKeyTest, OpeningAMissingKeyFailsAndLeavesTheKeyClosed) {
     RegistryKey key;
     ASSERT_TRUE(RegistryKey::CreateRegistryKey(key, RegistryKey::CurrentUser(), path, KEY_READ));
-    EXPECT_FALSE(RegistryKey::OpenRegistryKey(key, RegistryKey::CurrentUser(), path + L"\\Missing", KEY_READ));
+    EXPECT_FALSE(
+        RegistryKey::OpenRegistryKey(key, RegistryKey::CurrentUser(), path + L"\\Missing", KEY_READ));
     EXPECT_FALSE(key.IsOpen());
     EXPECT_EQ(key.GetStringValue(L"Any", L"default"), L"default");
     EXPECT_FALSE(key.SetDwordValue(L"Any", 1));
@@ -63,7 +66,8 @@ TEST_F(RegistryKeyTest, AKeyCanOpenItsOwnSubKey) {
 
 TEST_F(RegistryKeyTest, DeleteRegistryTreeRemovesEverythingBelow) {
     RegistryKey key;
-    ASSERT_TRUE(RegistryKey::CreateRegistryKey(key, RegistryKey::CurrentUser(), path + L"\\A\\B", KEY_SET_VALUE));
+    ASSERT_TRUE(
+        RegistryKey::CreateRegistryKey(key, RegistryKey::CurrentUser(), path + L"\\A\\B", KEY_SET_VALUE));
     ASSERT_TRUE(key.SetDwordValue(L"V", 1));
     key.Close();
     EXPECT_TRUE(RegistryKey::DeleteRegistryTree(RegistryKey::CurrentUser(), path));

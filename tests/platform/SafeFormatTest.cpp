@@ -24,7 +24,8 @@ TEST(SafeFormat, FillsConversionsFromTheArgumentsGiven) {
     const std::vector<Case> cases = {
         {"texts", SafeFormat(u"%s and %s", {u"a", name}), u"a and Smith"},
         {"numbers", SafeFormat(u"%d of %u", {-3, 4000000000u}), u"-3 of 4000000000"},
-        {"64-bit with length letters", SafeFormat(u"%I64d %lld %lu", {std::int64_t{9000000000}, std::int64_t{-1}, 7ul}),
+        {"64-bit with length letters",
+         SafeFormat(u"%I64d %lld %lu", {std::int64_t{9000000000}, std::int64_t{-1}, 7ul}),
          u"9000000000 -1 7"},
         {"wide-string spellings", SafeFormat(u"%ls|%S|%ws", {u"a", u"b", u"c"}), u"a|b|c"},
         {"percent escape", SafeFormat(u"100%% of %d%%", {5}), u"100% of 5%"},
@@ -91,7 +92,8 @@ TEST(SafeFormat, EveryShortFormatIsHandled) {
     const std::u16string alphabet = u"%sdux-0.5lI6q";
     std::u16string format;
     auto visit = [&](auto&& self, std::size_t depth) -> void {
-        ASSERT_EQ(SafeFormat(format, {}), pb::ReplaceAll(format, u"%%", u"%")) << std::string(format.begin(), format.end());
+        ASSERT_EQ(SafeFormat(format, {}), pb::ReplaceAll(format, u"%%", u"%"))
+            << std::string(format.begin(), format.end());
         (void)SafeFormat(format, {u"t", -1, 2u});
         if (depth == 4)
             return;

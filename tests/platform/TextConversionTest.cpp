@@ -32,11 +32,15 @@ TEST(TextConversion, Utf8BothWays) {
     const std::string utf8 = "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80";
     EXPECT_EQ(pb::ToUtf8(text), utf8);
     EXPECT_EQ(pb::FromUtf8(utf8), text);
-    EXPECT_EQ(pb::FromUtf8("a\xFF" "b"), L"a\xFFFD" L"b");
+    EXPECT_EQ(pb::FromUtf8("a\xFF"
+                           "b"),
+              L"a\xFFFD"
+              L"b");
 }
 
 TEST(TextConversion, WindowText) {
-    HWND window = CreateWindowExW(0, L"STATIC", L"Fax \x05E9", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND window = CreateWindowExW(0, L"STATIC", L"Fax \x05E9", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                  nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(pb::GetWindowTextString(window), L"Fax \x05E9");
     SetWindowTextW(window, L"");

@@ -14,7 +14,9 @@ namespace {
 constexpr unsigned BuiltinOnlyId = TextId::OpenFailedMessage;
 constexpr unsigned NoTextAnywhere = 59999;
 
-std::wstring Builtin(unsigned id) { return reinterpret_cast<const wchar_t*>(pb::FindBuiltinText(id)); }
+std::wstring Builtin(unsigned id) {
+    return reinterpret_cast<const wchar_t*>(pb::FindBuiltinText(id));
+}
 
 class TextResourceLoaderTest : public ::testing::Test {
 protected:
@@ -77,7 +79,9 @@ TEST(TextResourceLoader, UserInterfaceLanguageIsALocaleName) {
     EXPECT_EQ(language.find_first_of(L"\\/:"), std::wstring::npos) << language.c_str();
 }
 
-TEST(TextResourceLoader, NoPrinterGivesNoPath) { EXPECT_EQ(TextResourceLoader::GenerateTextDllFilePath(nullptr), L""); }
+TEST(TextResourceLoader, NoPrinterGivesNoPath) {
+    EXPECT_EQ(TextResourceLoader::GenerateTextDllFilePath(nullptr), L"");
+}
 
 TEST(ResourceLoader, ServesItsOwnLibraryWithFallback) {
     ResourceLoader loader;
