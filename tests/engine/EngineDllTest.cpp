@@ -1,0 +1,252 @@
+// qzfpd02.dll as the store uses it: loaded at run time, its 22 exports resolved by name.
+#include "PhonebookEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+struct Tables {
+    HMODULE module = nullptr;
+    FARPROC wide[PB_TABLE_SIZE] = {};
+    FARPROC narrow[PB_TABLE_SIZE] = {};
+};
+
+const Tables& Engine() {
+    static Tables t = [] {
+        Tables t;
+        t.module = LoadLibraryW(L"qzfpd02.dll");
+        if (t.module)
+            for (int i = 0; i < PB_TABLE_SIZE; ++i) {
+                t.wide[i] = GetProcAddress(t.module, PB_WIDE_EXPORTS[i]);
+                t.narrow[i] = GetProcAddress(t.module, PB_NARROW_EXPORTS[i]);
+            }
+        return t;
+    }();
+    return t;
+}
+
+template <class F>
+F W(int i) {
+    return reinterpret_cast<F>(reinterpret_cast<void*>(Engine().wide[i]));
+}
+template <class F>
+F N(int i) {
+    return reinterpret_cast<F>(reinterpret_cast<void*>(Engine().narrow[i]));
+}
+
+std::wstring TempPath(const wchar_t* name) {
+    wchar_t dir[MAX_PATH];
+    GetTempPathW(MAX_PATH, dir);
+    std::wstring p = std::wstring(dir) + L"pbdll-" + std::to_wstring(GetCurrentProcessId()) + L"-" + name;
+    DeleteFileW(p.c_str());
+    return p;
+}
+const char16_t* U(const std::wstring& s) { return reinterpret_cast<const char16_t*>(s.c_str()); }
+
+struct WideRecord {
+    WPBE rec{};
+    char16_t buffers[PB_FIELD_COUNT][PB_FIELD_BUFFER_CHARS]{};
+    char16_t* fields[PB_FIELD_COUNT];
+    uint16_t members[PB_MAX_RECORDS]{};
+    WideRecord(const char16_t* name = u"", const char16_t* fax = u"", uint8_t kind = PB_KIND_ENTRY) {
+        for (int i = 0; i < PB_FIELD_COUNT; ++i)
+            fields[i] = buffers[i];
+        rec.fields = fields;
+        rec.members = members;
+        rec.kind = kind;
+        std::char_traits<char16_t>::copy(rec.name, name, std::char_traits<char16_t>::length(name) + 1);
+        std::char_traits<char16_t>::copy(rec.fax, fax, std::char_traits<char16_t>::length(fax) + 1);
+    }
+};
+
+void CloseWide(WPBHEADER& h) {
+    if (h.file != -1)
+        CloseHandle(reinterpret_cast<HANDLE>(WPbHeaderHandle(h)));
+    h.file = -1;
+}
+
+int OpenWide(WPBHEADER& h, const std::wstring& path, int mode) {
+    int rc = -1;
+    h = WPBHEADER{};
+    W<PFN_WPbOpenPhonebook>(1)(&h, U(path), mode, &rc);
+    return rc;
+}
+
+int AddWide(WPBHEADER& h, const char16_t* name, const char16_t* fax, uint8_t kind = PB_KIND_ENTRY) {
+    WideRecord r(name, fax, kind);
+    int rc = -1;
+    W<PFN_WPbAddEntry>(5)(&h, &r.rec, &rc);
+    return rc;
+}
+
+// Exit code of pbtool.exe (beside this test) run with the given arguments, as another process.
+DWORD RunTool(const std::wstring& args) {
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring exe = self;
+    exe = exe.substr(0, exe.find_last_of(L"\\/") + 1) + L"pbtool.exe";
+    std::wstring command = L"\"" + exe + L"\" " + args;
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi))
+        return 9999;
+    DWORD code = 9998;
+    if (WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0)
+        GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    return code;
+}
+
+TEST(EngineDll, AllExportsResolveByName) {
+    ASSERT_NE(Engine().module, nullptr);
+    for (int i = 0; i < PB_TABLE_SIZE; ++i) {
+        EXPECT_NE(Engine().wide[i], nullptr) << PB_WIDE_EXPORTS[i];
+        EXPECT_NE(Engine().narrow[i], nullptr) << PB_NARROW_EXPORTS[i];
+    }
+}
+
+TEST(EngineDll, CreateAddFindAndReopen) {
+    const std::wstring path = TempPath(L"a.qpb");
+    WPBHEADER h{};
+    int rc = -1;
+    W<PFN_WPbCreatePhonebook>(0)(&h, U(path), &rc);
+    ASSERT_EQ(rc, PB_OK);
+    EXPECT_EQ(h.magic, PB_MAGIC_NEW);
+    EXPECT_EQ(h.isNewFormat, 1u);
+    EXPECT_EQ(h.fieldCount, PB_FIELD_COUNT);
+    EXPECT_EQ(AddWide(h, u"Anna Berg", u"+49 30 1234"), PB_OK);
+    EXPECT_EQ(AddWide(h, u"Bob", u"0815"), PB_OK);
+    EXPECT_EQ(AddWide(h, u"Team", u"", PB_KIND_GROUP), PB_OK);
+    EXPECT_EQ(AddWide(h, u"Bob", u"0815"), PB_DUPLICATE);
+    W<PFN_WPbAddToGroup>(7)(&h, 3, 2, &rc);
+    EXPECT_EQ(rc, PB_OK);
+
+    char16_t piece[PB_PATTERN_PIECE_CHARS] = u"berg*";
+    PbPatternBlock pattern[2] = {{piece, 1, 1, {}}, {nullptr, 1, 0, {}}};
+    WideRecord r;
+    uint16_t position = PB_POSITION_FIRST;
+    int done = 0, found = 0;
+    while (!done)
+        found += W<PFN_WPbFindFirstOrNext2>(4)(&h, &r.rec, pattern, &position, &done);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(std::u16string(r.rec.name), u"Anna Berg");
+    CloseWide(h);
+
+    ASSERT_EQ(OpenWide(h, path, PB_MODE_READ_WRITE), PB_OK);
+    WideRecord g;
+    W<PFN_WPbGetEntry>(6)(&h, &g.rec, u"", u"", 3, &rc);
+    ASSERT_EQ(rc, PB_OK);
+    EXPECT_EQ(g.rec.kind, PB_KIND_GROUP);
+    ASSERT_EQ(g.rec.memberCount, 1);
+    EXPECT_EQ(g.members[0], 2);
+    W<PFN_WPbRemoveEntry>(9)(&h, 2, &rc);
+    EXPECT_EQ(rc, PB_OK);
+    W<PFN_WPbGetEntry>(6)(&h, &g.rec, u"", u"", 3, &rc);
+    EXPECT_EQ(g.rec.memberCount, 0);
+    CloseWide(h);
+    EXPECT_EQ(RunTool(L"check \"" + path + L"\""), 0u);
+    DeleteFileW(path.c_str());
+}
+
+TEST(EngineDll, BothTablesOpenBothFormats) {
+    const std::wstring oldPath = TempPath(L"b.pb"), newPath = TempPath(L"b.qpb");
+    std::string oldA(oldPath.begin(), oldPath.end());  // temp paths are ASCII here
+    PBHEADER p{};
+    int rc = -1;
+    N<PFN_PbCreatePhonebook>(0)(&p, oldA.c_str(), &rc);
+    ASSERT_EQ(rc, PB_OK);
+    EXPECT_EQ(p.magic, PB_MAGIC_OLD);
+    EXPECT_EQ(p.isNewFormat, 0u);
+    PBE e{};
+    e.kind = PB_KIND_ENTRY;
+    strcpy(e.name, "Ren\xE9");  // Windows-1252 in the ANSI code page of the test prefix
+    strcpy(e.fax, "1");
+    N<PFN_PbAddEntry>(5)(&p, &e, &rc);
+    EXPECT_EQ(rc, PB_OK);
+    CloseHandle(reinterpret_cast<HANDLE>(PbHeaderHandle(p)));
+
+    WPBHEADER h{};
+    W<PFN_WPbCreatePhonebook>(0)(&h, U(newPath), &rc);
+    CloseWide(h);
+
+    // The wide table on the old file: its magic, the file's format.
+    ASSERT_EQ(OpenWide(h, oldPath, PB_MODE_READ_ONLY), PB_OK);
+    EXPECT_EQ(h.magic, PB_MAGIC_NEW);
+    EXPECT_EQ(h.isNewFormat, 0u);
+    WideRecord r;
+    W<PFN_WPbGetEntry>(6)(&h, &r.rec, u"René", u"1", PB_ID_BY_NAME, &rc);
+    EXPECT_EQ(rc, PB_OK);
+    CloseWide(h);
+
+    PBHEADER q{};
+    N<PFN_PbOpenPhonebook>(1)(&q, std::string(newPath.begin(), newPath.end()).c_str(), PB_MODE_READ_WRITE, &rc);
+    ASSERT_EQ(rc, PB_OK);
+    EXPECT_EQ(q.magic, PB_MAGIC_OLD);
+    EXPECT_EQ(q.isNewFormat, 1u);
+    EXPECT_TRUE(CloseHandle(reinterpret_cast<HANDLE>(PbHeaderHandle(q))));
+    DeleteFileW(oldPath.c_str());
+    DeleteFileW(newPath.c_str());
+}
+
+TEST(EngineDll, OneWriterAndReadersWhoSeeItsChanges) {
+    const std::wstring path = TempPath(L"c.qpb");
+    WPBHEADER writer{}, second{}, reader{};
+    int rc = -1;
+    W<PFN_WPbCreatePhonebook>(0)(&writer, U(path), &rc);
+    ASSERT_EQ(rc, PB_OK);
+    EXPECT_EQ(OpenWide(second, path, PB_MODE_READ_WRITE), PB_ACCESS_DENIED);
+    EXPECT_EQ(second.file, -1);
+    ASSERT_EQ(OpenWide(reader, path, PB_MODE_READ_ONLY), PB_OK);
+    // Another process cannot write while we do.
+    EXPECT_NE(RunTool(L"add-entry \"" + path + L"\" Other 1"), 0u);
+    EXPECT_EQ(AddWide(writer, u"Anna", u"1"), PB_OK);
+    WideRecord r;
+    W<PFN_WPbGetEntry>(6)(&reader, &r.rec, u"Anna", u"1", PB_ID_BY_NAME, &rc);
+    EXPECT_EQ(rc, PB_OK);
+    EXPECT_EQ(AddWide(reader, u"Bob", u"2"), PB_READ_ONLY);
+    CloseWide(writer);
+
+    // With only a reader left, another process may write, and the reader sees it next call.
+    EXPECT_EQ(RunTool(L"add-entry \"" + path + L"\" Carl 3"), 0u);
+    W<PFN_WPbGetEntry>(6)(&reader, &r.rec, u"Carl", u"3", PB_ID_BY_NAME, &rc);
+    EXPECT_EQ(rc, PB_OK);
+    CloseWide(reader);
+    DeleteFileW(path.c_str());
+}
+
+TEST(EngineDll, WriteProtectedAndForeignFiles) {
+    const std::wstring path = TempPath(L"d.qpb");
+    WPBHEADER h{};
+    int rc = -1;
+    W<PFN_WPbCreatePhonebook>(0)(&h, U(path), &rc);
+    CloseWide(h);
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
+    // Windows refuses a read-write open of a write-protected file (the store then retries
+    // read-only). Wine running as root maps the attribute to Unix permissions that root
+    // ignores, so only the read-only open is checked on both.
+    if (OpenWide(h, path, PB_MODE_READ_WRITE) == PB_OK)
+        CloseWide(h);
+    else
+        EXPECT_EQ(h.file, -1);
+    EXPECT_EQ(OpenWide(h, path, PB_MODE_READ_ONLY), PB_OK);
+    CloseWide(h);
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written;
+    WriteFile(f, "this is not a phonebook at all, just some words long enough to look like one",
+              77, &written, nullptr);
+    CloseHandle(f);
+    EXPECT_EQ(OpenWide(h, path, PB_MODE_READ_WRITE), PB_BAD_FILE);
+    EXPECT_EQ(h.file, -1);
+    EXPECT_EQ(OpenWide(h, TempPath(L"missing.qpb"), PB_MODE_READ_ONLY), PB_NOT_FOUND);
+    DeleteFileW(path.c_str());
+}
+
+} // namespace
