@@ -54,15 +54,12 @@ public:
             return 0;
         uint32_t pos = *position == PB_POSITION_FIRST ? 0 : *position;
         PatternMatcher matcher(ReadPattern(core, pattern));
-        Record found;
-        pbengine::Format format = pbengine::Format::New;
         bool atEnd = true;
-        const bool hit = core.FindNext(io, key, matcher, pos, atEnd, found, format);
+        const bool hit = core.FindNext(io, key, matcher, pos, atEnd,
+                                       [&](const Record& found, pbengine::Format format) { Fill(core, rec, found, format); });
         *position = static_cast<uint16_t>(pos);
         if (done)
             *done = atEnd ? 1 : 0;
-        if (hit)
-            Fill(core, rec, found, format);
         return hit ? 1 : 0;
     }
 
@@ -144,6 +141,20 @@ private:
         std::memset(out + n, 0, (capacity - n) * sizeof(Char));
     }
 
+    // A file text into a buffer; without a copy when the table and the file agree.
+    static void WriteUnits(EngineCore& core, Char* out, size_t capacity, const std::u16string& units,
+                           pbengine::Format format) {
+        const bool direct = (sizeof(Char) == 2) == (format == pbengine::Format::New);
+        if (!direct) {
+            WriteText(out, capacity, FromUnits(core, units, format));
+            return;
+        }
+        const size_t n = std::min(units.size(), capacity - 1);
+        for (size_t i = 0; i < n; ++i)
+            out[i] = static_cast<Char>(units[i]);
+        std::memset(out + n, 0, (capacity - n) * sizeof(Char));
+    }
+
     static Record FromEntry(EngineCore& core, const Entry* rec, pbengine::Format format) {
         Record r;
         r.kind = rec->kind;
@@ -164,8 +175,8 @@ private:
         rec->id = r.id;
         rec->kind = r.kind;
         rec->memberCount = static_cast<uint16_t>(r.members.size());
-        WriteText(rec->name, PB_NAME_CHARS, FromUnits(core, r.text[kName], format));
-        WriteText(rec->fax, PB_FAX_CHARS, FromUnits(core, r.text[kFax], format));
+        WriteUnits(core, rec->name, PB_NAME_CHARS, r.text[kName], format);
+        WriteUnits(core, rec->fax, PB_FAX_CHARS, r.text[kFax], format);
         if (rec->fields) {
             const int map[][2] = {{kOrganization, PB_FIELD_ORGANIZATION},
                                   {kMailbox, PB_FIELD_MAILBOX},
@@ -173,7 +184,7 @@ private:
                                   {kEmail, PB_FIELD_EMAIL}};
             for (const auto& m : map)
                 if (rec->fields[m[1]])
-                    WriteText(rec->fields[m[1]], PB_FIELD_BUFFER_CHARS, FromUnits(core, r.text[m[0]], format));
+                    WriteUnits(core, rec->fields[m[1]], PB_FIELD_BUFFER_CHARS, r.text[m[0]], format);
             if (rec->fields[1])
                 WriteText(rec->fields[1], PB_FIELD_BUFFER_CHARS, {});
         }

@@ -5,14 +5,11 @@
 #include "Transaction.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace pbengine {
 namespace {
 constexpr size_t kMaxCachedFiles = 16;
-
-bool SameSlot(const SlotInfo& a, const SlotInfo& b) {
-    return a.generation == b.generation && a.fileId == b.fileId && a.slotChecksum == b.slotChecksum;
-}
 
 // Entry texts cut to their widths; a group keeps its name only.
 int Normalize(Record& r) {
@@ -44,20 +41,30 @@ bool Taken(const PhonebookImage& image, const Record& r, uint16_t except) {
 } // namespace
 
 int EngineCore::Fresh(FileIo& io, uint64_t key, Cached*& out) {
-    SlotInfo newest;
-    int slotIndex = 0;
-    if (!PhonebookFormat::ReadNewestSlot(io, newest, slotIndex))
+    static_assert(sizeof(Cached::header) == PhonebookFormat::kHeaderSize);
+    uint8_t header[PhonebookFormat::kHeaderSize];
+    if (!io.Read(0, header, sizeof header))
         return PB_BAD_FILE;
     auto it = cache_.find(key);
-    if (it != cache_.end() && it->second->image.activeSlot == slotIndex && SameSlot(it->second->image.slot, newest)) {
+    if (it != cache_.end() && std::memcmp(it->second->header, header, sizeof header) == 0) {
         out = it->second.get();
         return PB_OK;
     }
-    // A writer may change the file while we read it; a second read settles a torn view.
+    // A writer in another process may commit while we read: the load counts only when the
+    // header is the same before and after it (generations only grow, so equal is unchanged).
     auto fresh = std::make_unique<Cached>();
     int rc = PB_BAD_FILE;
-    for (int attempt = 0; attempt < 3 && rc != PB_OK; ++attempt)
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0 && !io.Read(0, header, sizeof header))
+            return PB_IO_ERROR;
         rc = PhonebookFormat::Load(io, fresh->image, nullptr);
+        if (!io.Read(0, fresh->header, sizeof header))
+            rc = PB_IO_ERROR;
+        else if (std::memcmp(fresh->header, header, sizeof header) != 0)
+            rc = PB_BAD_FILE;  // changed under us: read again
+        else
+            break;
+    }
     if (rc != PB_OK) {
         if (it != cache_.end())
             cache_.erase(it);
@@ -85,11 +92,11 @@ void EngineCore::Forget(uint64_t key) {
     cache_.erase(key);
 }
 
-int EngineCore::Commit(uint64_t key, Cached& cached, Transaction& tx) {
+int EngineCore::Commit(FileIo& io, uint64_t key, Cached& cached, Transaction& tx) {
     cached.order.clear();
     cached.keys.clear();
     int rc = tx.Commit();
-    if (rc != PB_OK)
+    if (rc != PB_OK || !io.Read(0, cached.header, sizeof cached.header))
         cache_.erase(key);  // the image was edited in place and may not match the file
     return rc;
 }
@@ -129,7 +136,7 @@ int EngineCore::Add(FileIo& io, uint64_t key, Record record, uint16_t& newId) {
     image.blobs.insert(image.blobs.begin() + index, Extent{});
     Transaction tx(io, image);
     tx.Put(index);
-    rc = Commit(key, *cached, tx);
+    rc = Commit(io, key, *cached, tx);
     if (rc == PB_OK)
         newId = id;
     return rc;
@@ -157,7 +164,7 @@ int EngineCore::Modify(FileIo& io, uint64_t key, uint16_t id, const Record& chan
     image.records[index] = std::move(next);
     Transaction tx(io, image);
     tx.Put(index);
-    return Commit(key, *cached, tx);
+    return Commit(io, key, *cached, tx);
 }
 
 int EngineCore::Remove(FileIo& io, uint64_t key, uint16_t id) {
@@ -184,7 +191,7 @@ int EngineCore::Remove(FileIo& io, uint64_t key, uint16_t id) {
             }
         }
     }
-    return Commit(key, *cached, tx);
+    return Commit(io, key, *cached, tx);
 }
 
 int EngineCore::AddToGroup(FileIo& io, uint64_t key, uint16_t groupId, uint16_t entryId) {
@@ -206,7 +213,7 @@ int EngineCore::AddToGroup(FileIo& io, uint64_t key, uint16_t groupId, uint16_t 
     members.push_back(entryId);
     Transaction tx(io, image);
     tx.Put(g);
-    return Commit(key, *cached, tx);
+    return Commit(io, key, *cached, tx);
 }
 
 int EngineCore::RemoveFromGroup(FileIo& io, uint64_t key, uint16_t groupId, uint16_t entryId) {
@@ -226,7 +233,7 @@ int EngineCore::RemoveFromGroup(FileIo& io, uint64_t key, uint16_t groupId, uint
     members.erase(it);
     Transaction tx(io, image);
     tx.Put(g);
-    return Commit(key, *cached, tx);
+    return Commit(io, key, *cached, tx);
 }
 
 int EngineCore::GetById(FileIo& io, uint64_t key, uint16_t id, Record& out, Format& format) {
@@ -286,7 +293,7 @@ void EngineCore::BuildListing(Cached& cached) {
 }
 
 bool EngineCore::FindNext(FileIo& io, uint64_t key, const PatternMatcher& matcher, uint32_t& position,
-                          bool& atEnd, Record& out, Format& format) {
+                          bool& atEnd, const std::function<void(const Record&, Format)>& deliver) {
     std::lock_guard lock(mutex_);
     atEnd = true;
     Cached* cached = nullptr;
@@ -294,12 +301,11 @@ bool EngineCore::FindNext(FileIo& io, uint64_t key, const PatternMatcher& matche
         return false;
     if (cached->order.size() != cached->image.records.size() || cached->keys.size() != cached->image.records.size())
         BuildListing(*cached);
-    format = cached->image.format;
     const uint32_t count = static_cast<uint32_t>(cached->order.size());
     for (uint32_t p = position; p < count; ++p) {
         const int index = cached->order[p];
-        if (matcher.Matches(cached->keys[index])) {
-            out = cached->image.records[index];
+        if (matcher.empty() || matcher.Matches(cached->keys[index])) {
+            deliver(cached->image.records[index], cached->image.format);
             position = p + 1;
             atEnd = position >= count;
             return true;

@@ -5,6 +5,7 @@
 #include "TextCodec.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,8 +17,9 @@ namespace pbengine {
 // The engine's operations on one open file, on records in the file's own encoding.
 //
 // Nothing outlives a call except a cache of parsed phonebooks keyed by the caller's file
-// handle; every call first reads the header slots and uses the cached copy only when the
-// file's id, generation and slot checksum still match. So a change by another process is
+// handle; every call first reads the two header slots and uses the cached copy only when
+// they are byte for byte those it was loaded with (they hold the file's random id, its
+// generation and checksums). So a change by another process is
 // seen at the next call, and a handle value reused for another file is never confused.
 class EngineCore {
 public:
@@ -40,8 +42,9 @@ public:
                         Record& out, Format& format);
     // The next record at or after `position` in listing order (every entry, then every group)
     // that matches; answers false at the end. `position` becomes the one after the record.
+    // The record is handed to `deliver` while the cache is locked, so it is not copied.
     bool FindNext(FileIo& io, uint64_t key, const PatternMatcher& matcher, uint32_t& position, bool& atEnd,
-                  Record& out, Format& format);
+                  const std::function<void(const Record&, Format)>& deliver);
 
     // Converts between wide texts and the file's units.
     std::u16string ToWide(const std::u16string& units, Format format) const;
@@ -52,13 +55,14 @@ public:
 
 private:
     struct Cached {
+        uint8_t header[128];  // both slots as last read or written: equal bytes, same state
         PhonebookImage image;
         std::vector<int> order;  // listing order, built on first use
         std::vector<PatternMatcher::Keys> keys;  // per record, built on first use
     };
     // Answers the validated cache entry for the handle, loading the file when needed.
     int Fresh(FileIo& io, uint64_t key, Cached*& out);
-    int Commit(uint64_t key, Cached& cached, class Transaction& tx);
+    int Commit(FileIo& io, uint64_t key, Cached& cached, class Transaction& tx);
     void BuildListing(Cached& cached);
 
     const TextCodec& codec_;

@@ -138,8 +138,8 @@ public:
         bool atEnd = false;
         PatternMatcher all({});
         Record r;
-        Format f;
-        while (!atEnd && core_.FindNext(*file_.io, key(), all, position, atEnd, r, f)) {
+        auto copy = [&](const Record& found, Format) { r = found; };
+        while (!atEnd && core_.FindNext(*file_.io, key(), all, position, atEnd, copy)) {
             if (r.IsGroup()) {
                 out_ << "group\t" << r.id << "\t" << Text(r, kName) << "\t";
                 for (size_t i = 0; i < r.members.size(); ++i)
