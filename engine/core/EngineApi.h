@@ -52,10 +52,11 @@ public:
             *done = 1;
         if (!rec || !position)
             return 0;
-        uint32_t pos = *position == PB_POSITION_FIRST ? 0 : *position;
+        const bool continuing = *position != PB_POSITION_FIRST;
+        uint32_t pos = continuing ? *position : 0;
         PatternMatcher matcher(ReadPattern(core, pattern));
         bool atEnd = true;
-        const bool hit = core.FindNext(io, key, matcher, pos, atEnd,
+        const bool hit = core.FindNext(io, key, matcher, continuing, pos, atEnd,
                                        [&](const Record& found, pbengine::Format format) { Fill(core, rec, found, format); });
         *position = static_cast<uint16_t>(pos);
         if (done)

@@ -292,13 +292,17 @@ void EngineCore::BuildListing(Cached& cached) {
                                                        ToWide(r.text[kPhone], f)));
 }
 
-bool EngineCore::FindNext(FileIo& io, uint64_t key, const PatternMatcher& matcher, uint32_t& position,
-                          bool& atEnd, const std::function<void(const Record&, Format)>& deliver) {
+bool EngineCore::FindNext(FileIo& io, uint64_t key, const PatternMatcher& matcher, bool continuing,
+                          uint32_t& position, bool& atEnd, const std::function<void(const Record&, Format)>& deliver) {
     std::lock_guard lock(mutex_);
     atEnd = true;
     Cached* cached = nullptr;
-    if (Fresh(io, key, cached) != PB_OK)
+    auto it = cache_.find(key);
+    if (continuing && it != cache_.end() && it->second->walking)
+        cached = it->second.get();
+    else if (Fresh(io, key, cached) != PB_OK)
         return false;
+    cached->walking = true;
     if (cached->order.size() != cached->image.records.size() || cached->keys.size() != cached->image.records.size())
         BuildListing(*cached);
     const uint32_t count = static_cast<uint32_t>(cached->order.size());
@@ -308,10 +312,12 @@ bool EngineCore::FindNext(FileIo& io, uint64_t key, const PatternMatcher& matche
             deliver(cached->image.records[index], cached->image.format);
             position = p + 1;
             atEnd = position >= count;
+            cached->walking = !atEnd;
             return true;
         }
     }
     position = count;
+    cached->walking = false;
     return false;
 }
 

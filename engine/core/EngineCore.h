@@ -43,8 +43,13 @@ public:
     // The next record at or after `position` in listing order (every entry, then every group)
     // that matches; answers false at the end. `position` becomes the one after the record.
     // The record is handed to `deliver` while the cache is locked, so it is not copied.
-    bool FindNext(FileIo& io, uint64_t key, const PatternMatcher& matcher, uint32_t& position, bool& atEnd,
-                  const std::function<void(const Record&, Format)>& deliver);
+    //
+    // A walk reads one state: its first call (`continuing` false) validates against the file
+    // and the calls that continue it use that state, as positions count in its listing. So a
+    // change made by another process during a walk can neither skip nor repeat a record; it
+    // shows from the next walk or any other call on.
+    bool FindNext(FileIo& io, uint64_t key, const PatternMatcher& matcher, bool continuing, uint32_t& position,
+                  bool& atEnd, const std::function<void(const Record&, Format)>& deliver);
 
     // Converts between wide texts and the file's units.
     std::u16string ToWide(const std::u16string& units, Format format) const;
@@ -59,6 +64,7 @@ private:
         PhonebookImage image;
         std::vector<int> order;  // listing order, built on first use
         std::vector<PatternMatcher::Keys> keys;  // per record, built on first use
+        bool walking = false;  // a walk over this state has begun and not reached its end
     };
     // Answers the validated cache entry for the handle, loading the file when needed.
     int Fresh(FileIo& io, uint64_t key, Cached*& out);

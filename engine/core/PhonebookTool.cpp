@@ -139,7 +139,7 @@ public:
         PatternMatcher all({});
         Record r;
         auto copy = [&](const Record& found, Format) { r = found; };
-        while (!atEnd && core_.FindNext(*file_.io, key(), all, position, atEnd, copy)) {
+        while (!atEnd && core_.FindNext(*file_.io, key(), all, position != 0, position, atEnd, copy)) {
             if (r.IsGroup()) {
                 out_ << "group\t" << r.id << "\t" << Text(r, kName) << "\t";
                 for (size_t i = 0; i < r.members.size(); ++i)

@@ -65,6 +65,37 @@ TEST(EngineCache, ChangesByAnotherWriterAreSeenAtTheNextCall) {
     EXPECT_EQ(reader.GetById(readerIo, 1, id, seen, f), PB_NOT_FOUND);
 }
 
+TEST(EngineCache, AWalkReadsOneStateAndTheNextWalkTheNewOne) {
+    auto bytes = NewBook(Format::New);
+    MemoryFile writerIo(bytes), readerIo(bytes);
+    TextCodec codec;
+    EngineCore writer(codec), reader(codec);
+    Format f;
+    ASSERT_EQ(writer.Open(writerIo, 1, f), PB_OK);
+    ASSERT_EQ(reader.Open(readerIo, 1, f), PB_OK);
+    uint16_t id;
+    for (const char16_t* name : {u"A", u"B", u"C"}) {
+        Record r;
+        r.text[kName] = name;
+        ASSERT_EQ(writer.Add(writerIo, 1, r, id), PB_OK);
+    }
+    PatternMatcher all({});
+    auto walk = [&](bool removeFirstAfterOne) {
+        std::u16string seen;
+        uint32_t position = 0;
+        bool atEnd = false, continuing = false;
+        while (!atEnd && reader.FindNext(readerIo, 1, all, continuing, position, atEnd,
+                                         [&](const Record& r, Format) { seen += r.text[kName]; })) {
+            continuing = true;
+            if (removeFirstAfterOne && seen.size() == 1)
+                writer.Remove(writerIo, 1, 1);  // would shift every later position
+        }
+        return seen;
+    };
+    EXPECT_EQ(walk(true), u"ABC");  // neither skips B nor repeats anything
+    EXPECT_EQ(walk(false), u"BC");
+}
+
 TEST(EngineCache, AReusedHandleValueNeverShowsTheOldFile) {
     TextCodec codec;
     EngineCore core(codec);
