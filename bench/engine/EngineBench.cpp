@@ -131,15 +131,17 @@ struct SqlBook {
         Exec("CREATE TABLE r(id INTEGER PRIMARY KEY, kind INT, name TEXT, fax TEXT, org TEXT, mailbox TEXT,"
              " phone TEXT, email TEXT)");
         Exec("CREATE INDEX r_key ON r(name, fax)");
-        sqlite3_create_function(db, "pbmatch", 5, SQLITE_UTF16 | SQLITE_DETERMINISTIC, this, &Match, nullptr, nullptr);
+        sqlite3_create_function(db, "pbmatch", 5, SQLITE_UTF16 | SQLITE_DETERMINISTIC, this, &Match, nullptr,
+                                nullptr);
         Prepare("INSERT INTO r(kind,name,fax,org,mailbox,phone,email) VALUES(1,?,?,?,'','','')", &insert);
         Prepare("SELECT id,kind,name,fax,org,mailbox,phone,email FROM r WHERE name=? AND fax=?", &byKey);
         Prepare("UPDATE r SET org=? WHERE id=?", &update);
         Prepare("DELETE FROM r WHERE id=?", &remove);
         Prepare("SELECT id,kind,name,fax,org,mailbox,phone,email FROM r ORDER BY kind, id", &all);
-        Prepare("SELECT id,kind,name,fax,org,mailbox,phone,email FROM r WHERE pbmatch(name,org,email,fax,phone)"
-                " ORDER BY kind, id",
-                &filtered);
+        Prepare(
+            "SELECT id,kind,name,fax,org,mailbox,phone,email FROM r WHERE pbmatch(name,org,email,fax,phone)"
+            " ORDER BY kind, id",
+            &filtered);
     }
     ~SqlBook() {
         for (auto* s : {insert, byKey, update, remove, all, filtered})
@@ -256,8 +258,8 @@ void Engine_Get1000ByNameAndFax(benchmark::State& st) {
     EngineBook::Rec r;
     for (auto _ : st)
         for (int i = 0; i < kRecords; ++i)
-            if (EngineApi<WideTable>::Get(book.core, *book.io, book.key, &book.header, &r.rec, Name(i).c_str(),
-                                          Fax(i).c_str(), PB_ID_BY_NAME) != PB_OK)
+            if (EngineApi<WideTable>::Get(book.core, *book.io, book.key, &book.header, &r.rec,
+                                          Name(i).c_str(), Fax(i).c_str(), PB_ID_BY_NAME) != PB_OK)
                 st.SkipWithError("not found");
 }
 void Sqlite_Get1000ByNameAndFax(benchmark::State& st) {
@@ -280,7 +282,8 @@ void Engine_Modify1000(benchmark::State& st) {
         ++round;
         for (int i = 0; i < kRecords; ++i) {
             r.Set(Name(i), Fax(i), u"Org " + std::u16string(1, char16_t(u'a' + round % 26)));
-            EngineApi<WideTable>::Modify(book.core, *book.io, book.key, &book.header, uint16_t(i + 1), &r.rec);
+            EngineApi<WideTable>::Modify(book.core, *book.io, book.key, &book.header, uint16_t(i + 1),
+                                         &r.rec);
         }
     }
 }

@@ -27,8 +27,7 @@ struct NarrowTable {
 // change through a read-only open is refused before it reaches the file.
 constexpr uint8_t kHeaderMarker = 0xE7;
 
-template <class Table>
-class EngineApi {
+template <class Table> class EngineApi {
 public:
     using Header = typename Table::Header;
     using Entry = typename Table::Entry;
@@ -56,8 +55,9 @@ public:
         uint32_t pos = continuing ? *position : 0;
         PatternMatcher matcher(ReadPattern(core, pattern));
         bool atEnd = true;
-        const bool hit = core.FindNext(io, key, matcher, continuing, pos, atEnd,
-                                       [&](const Record& found, pbengine::Format format) { Fill(core, rec, found, format); });
+        const bool hit = core.FindNext(
+            io, key, matcher, continuing, pos, atEnd,
+            [&](const Record& found, pbengine::Format format) { Fill(core, rec, found, format); });
         *position = static_cast<uint16_t>(pos);
         if (done)
             *done = atEnd ? 1 : 0;
@@ -78,7 +78,8 @@ public:
         return rc;
     }
 
-    static int Modify(EngineCore& core, FileIo& io, uint64_t key, const Header* h, uint16_t id, const Entry* rec) {
+    static int Modify(EngineCore& core, FileIo& io, uint64_t key, const Header* h, uint16_t id,
+                      const Entry* rec) {
         if (!rec)
             return PB_ERROR;
         if (!Writable(h))
@@ -121,7 +122,8 @@ private:
         return out;
     }
 
-    static std::u16string ToUnits(EngineCore& core, const std::basic_string<Char>& text, pbengine::Format format) {
+    static std::u16string ToUnits(EngineCore& core, const std::basic_string<Char>& text,
+                                  pbengine::Format format) {
         if constexpr (sizeof(Char) == 2)
             return core.FromWide(text, format);
         else
@@ -169,7 +171,7 @@ private:
             for (const auto& m : map)
                 r.text[m[0]] = ToUnits(core, ReadText(rec->fields[m[1]], PB_FIELD_BUFFER_CHARS), format);
         }
-        return r;  // EngineCore cuts each text to its width
+        return r; // EngineCore cuts each text to its width
     }
 
     static void Fill(EngineCore& core, Entry* rec, const Record& r, pbengine::Format format) {
@@ -198,8 +200,9 @@ private:
         std::vector<std::u16string> pieces;
         if (!pattern)
             return pieces;
-        constexpr size_t kMaxPieces = 256;  // more than any filter text can make
-        for (auto* b = static_cast<const PbPatternBlock*>(pattern); b->piece && pieces.size() < kMaxPieces; ++b) {
+        constexpr size_t kMaxPieces = 256; // more than any filter text can make
+        for (auto* b = static_cast<const PbPatternBlock*>(pattern); b->piece && pieces.size() < kMaxPieces;
+             ++b) {
             auto text = ReadText(static_cast<const Char*>(b->piece), PB_PATTERN_PIECE_CHARS);
             if constexpr (sizeof(Char) == 2)
                 pieces.push_back(text);

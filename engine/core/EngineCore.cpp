@@ -61,7 +61,7 @@ int EngineCore::Fresh(FileIo& io, uint64_t key, Cached*& out) {
         if (!io.Read(0, fresh->header, sizeof header))
             rc = PB_IO_ERROR;
         else if (std::memcmp(fresh->header, header, sizeof header) != 0)
-            rc = PB_BAD_FILE;  // changed under us: read again
+            rc = PB_BAD_FILE; // changed under us: read again
         else
             break;
     }
@@ -79,7 +79,7 @@ int EngineCore::Fresh(FileIo& io, uint64_t key, Cached*& out) {
 
 int EngineCore::Open(FileIo& io, uint64_t key, Format& format) {
     std::lock_guard lock(mutex_);
-    cache_.erase(key);  // a new open: whatever was cached under this handle value is stale
+    cache_.erase(key); // a new open: whatever was cached under this handle value is stale
     Cached* cached = nullptr;
     int rc = Fresh(io, key, cached);
     if (rc == PB_OK)
@@ -97,7 +97,7 @@ int EngineCore::Commit(FileIo& io, uint64_t key, Cached& cached, Transaction& tx
     cached.keys.clear();
     int rc = tx.Commit();
     if (rc != PB_OK || !io.Read(0, cached.header, sizeof cached.header))
-        cache_.erase(key);  // the image was edited in place and may not match the file
+        cache_.erase(key); // the image was edited in place and may not match the file
     return rc;
 }
 
@@ -209,7 +209,7 @@ int EngineCore::AddToGroup(FileIo& io, uint64_t key, uint16_t groupId, uint16_t 
         return PB_ERROR;
     auto& members = image.records[g].members;
     if (std::find(members.begin(), members.end(), entryId) != members.end())
-        return PB_OK;  // already a member: nothing to write
+        return PB_OK; // already a member: nothing to write
     members.push_back(entryId);
     Transaction tx(io, image);
     tx.Put(g);
@@ -250,8 +250,8 @@ int EngineCore::GetById(FileIo& io, uint64_t key, uint16_t id, Record& out, Form
     return PB_OK;
 }
 
-int EngineCore::GetByNameAndFax(FileIo& io, uint64_t key, const std::u16string& name, const std::u16string& fax,
-                                Record& out, Format& format) {
+int EngineCore::GetByNameAndFax(FileIo& io, uint64_t key, const std::u16string& name,
+                                const std::u16string& fax, Record& out, Format& format) {
     std::lock_guard lock(mutex_);
     Cached* cached = nullptr;
     int rc = Fresh(io, key, cached);
@@ -267,7 +267,7 @@ int EngineCore::GetByNameAndFax(FileIo& io, uint64_t key, const std::u16string& 
             return PB_OK;
         }
         if (!group)
-            group = &r;  // entries win over a group of the same name (a group has no fax)
+            group = &r; // entries win over a group of the same name (a group has no fax)
     }
     if (!group)
         return PB_NOT_FOUND;
@@ -287,13 +287,14 @@ void EngineCore::BuildListing(Cached& cached) {
     cached.keys.reserve(records.size());
     const Format f = cached.image.format;
     for (const Record& r : records)
-        cached.keys.push_back(PatternMatcher::MakeKeys(ToWide(r.text[kName], f), ToWide(r.text[kOrganization], f),
-                                                       ToWide(r.text[kEmail], f), ToWide(r.text[kFax], f),
-                                                       ToWide(r.text[kPhone], f)));
+        cached.keys.push_back(PatternMatcher::MakeKeys(
+            ToWide(r.text[kName], f), ToWide(r.text[kOrganization], f), ToWide(r.text[kEmail], f),
+            ToWide(r.text[kFax], f), ToWide(r.text[kPhone], f)));
 }
 
 bool EngineCore::FindNext(FileIo& io, uint64_t key, const PatternMatcher& matcher, bool continuing,
-                          uint32_t& position, bool& atEnd, const std::function<void(const Record&, Format)>& deliver) {
+                          uint32_t& position, bool& atEnd,
+                          const std::function<void(const Record&, Format)>& deliver) {
     std::lock_guard lock(mutex_);
     atEnd = true;
     Cached* cached = nullptr;
@@ -303,7 +304,8 @@ bool EngineCore::FindNext(FileIo& io, uint64_t key, const PatternMatcher& matche
     else if (Fresh(io, key, cached) != PB_OK)
         return false;
     cached->walking = true;
-    if (cached->order.size() != cached->image.records.size() || cached->keys.size() != cached->image.records.size())
+    if (cached->order.size() != cached->image.records.size() ||
+        cached->keys.size() != cached->image.records.size())
         BuildListing(*cached);
     const uint32_t count = static_cast<uint32_t>(cached->order.size());
     for (uint32_t p = position; p < count; ++p) {

@@ -48,8 +48,8 @@ public:
     // and the calls that continue it use that state, as positions count in its listing. So a
     // change made by another process during a walk can neither skip nor repeat a record; it
     // shows from the next walk or any other call on.
-    bool FindNext(FileIo& io, uint64_t key, const PatternMatcher& matcher, bool continuing, uint32_t& position,
-                  bool& atEnd, const std::function<void(const Record&, Format)>& deliver);
+    bool FindNext(FileIo& io, uint64_t key, const PatternMatcher& matcher, bool continuing,
+                  uint32_t& position, bool& atEnd, const std::function<void(const Record&, Format)>& deliver);
 
     // Converts between wide texts and the file's units.
     std::u16string ToWide(const std::u16string& units, Format format) const;
@@ -60,11 +60,11 @@ public:
 
 private:
     struct Cached {
-        uint8_t header[128];  // both slots as last read or written: equal bytes, same state
+        uint8_t header[128]; // both slots as last read or written: equal bytes, same state
         PhonebookImage image;
-        std::vector<int> order;  // listing order, built on first use
-        std::vector<PatternMatcher::Keys> keys;  // per record, built on first use
-        bool walking = false;  // a walk over this state has begun and not reached its end
+        std::vector<int> order;                 // listing order, built on first use
+        std::vector<PatternMatcher::Keys> keys; // per record, built on first use
+        bool walking = false;                   // a walk over this state has begun and not reached its end
     };
     // Answers the validated cache entry for the handle, loading the file when needed.
     int Fresh(FileIo& io, uint64_t key, Cached*& out);

@@ -11,7 +11,8 @@ namespace pbengine {
 class MemoryFile : public FileIo {
 public:
     using Bytes = std::vector<uint8_t>;
-    explicit MemoryFile(std::shared_ptr<Bytes> bytes = std::make_shared<Bytes>()) : bytes_(std::move(bytes)) {}
+    explicit MemoryFile(std::shared_ptr<Bytes> bytes = std::make_shared<Bytes>())
+        : bytes_(std::move(bytes)) {}
 
     bool Read(uint64_t offset, void* buffer, size_t size) override;
     bool Write(uint64_t offset, const void* buffer, size_t size) override;

@@ -23,10 +23,10 @@ bool PatternMatcher::IsWordChar(char16_t c) {
     if (c < 0x80)
         return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
     if (c < 0xC0 || c == 0xD7 || c == 0xF7)
-        return false;  // Latin-1 punctuation and symbols
+        return false; // Latin-1 punctuation and symbols
     if ((c >= 0x2000 && c <= 0x2BFF) || (c >= 0x3000 && c <= 0x303F) || (c >= 0xFE30 && c <= 0xFE4F) ||
         (c >= 0xFF00 && c <= 0xFF0F) || c == 0x5BE || c == 0x5C0 || c == 0x5C3 || c == 0x5F3 || c == 0x5F4)
-        return false;  // general punctuation, symbols, CJK and Hebrew punctuation
+        return false; // general punctuation, symbols, CJK and Hebrew punctuation
     return true;
 }
 
@@ -39,7 +39,7 @@ PatternMatcher::PatternMatcher(std::vector<std::u16string> pieces) {
         for (size_t i = 0; i < end; ++i)
             p.text.push_back(ToLower(raw[i]));
         if (p.text.empty())
-            continue;  // an empty piece matches everything
+            continue; // an empty piece matches everything
         bool number = true;
         for (char16_t c : p.text) {
             if (c >= u'0' && c <= u'9')

@@ -14,7 +14,7 @@ public:
     // Texts of one record prepared for matching (lower-cased; digits only for numbers).
     struct Keys {
         std::u16string words[3];  // name, organization, e-mail
-        std::u16string digits[2];  // fax, phone
+        std::u16string digits[2]; // fax, phone
     };
 
     explicit PatternMatcher(std::vector<std::u16string> pieces);
@@ -28,8 +28,8 @@ public:
 
 private:
     struct Piece {
-        std::u16string text;    // lower-cased
-        std::u16string digits;  // its digits when it is a number piece, else empty
+        std::u16string text;   // lower-cased
+        std::u16string digits; // its digits when it is a number piece, else empty
     };
     std::vector<Piece> pieces_;
 };

@@ -28,7 +28,9 @@ private:
     bool failed_ = false;
 };
 
-std::string Id(uint16_t id) { return "record " + std::to_string(id); }
+std::string Id(uint16_t id) {
+    return "record " + std::to_string(id);
+}
 
 // Decodes one record blob; false (with a problem) when it is malformed.
 bool DecodeRecord(const uint8_t* p, size_t size, Format format, Record& record, Report& report,
@@ -65,7 +67,8 @@ bool DecodeRecord(const uint8_t* p, size_t size, Format format, Record& record, 
         std::u16string& s = record.text[t];
         s.resize(length);
         for (size_t i = 0; i < length; ++i) {
-            s[i] = unit == 2 ? static_cast<char16_t>(Get16(p + at + 2 * i)) : static_cast<char16_t>(p[at + i]);
+            s[i] =
+                unit == 2 ? static_cast<char16_t>(Get16(p + at + 2 * i)) : static_cast<char16_t>(p[at + i]);
             if (s[i] == 0) {
                 report.Add(Id(expectId) + ": text " + std::to_string(t) + " holds a null character");
                 return false;
@@ -134,7 +137,8 @@ void CheckRelations(const std::vector<Record>& records, Report& report) {
 }
 
 // Validates everything the slot refers to and fills the image; false when anything is wrong.
-bool ParseFromSlot(const uint8_t* data, size_t size, const SlotInfo& slot, PhonebookImage& image, Report& report) {
+bool ParseFromSlot(const uint8_t* data, size_t size, const SlotInfo& slot, PhonebookImage& image,
+                   Report& report) {
     const std::string where = "slot generation " + std::to_string(slot.generation) + ": ";
     const uint64_t indexEnd = uint64_t(slot.index.offset) + slot.index.length;
     if (slot.recordCount > PB_MAX_RECORDS) {
@@ -146,7 +150,8 @@ bool ParseFromSlot(const uint8_t* data, size_t size, const SlotInfo& slot, Phone
         report.Add(where + "index lies outside the file or does not match the record count");
         return false;
     }
-    if (Checksum64(data + slot.index.offset, slot.index.length, PhonebookFormat::kIndexSeed) != slot.indexChecksum) {
+    if (Checksum64(data + slot.index.offset, slot.index.length, PhonebookFormat::kIndexSeed) !=
+        slot.indexChecksum) {
         report.Add(where + "index checksum mismatch");
         return false;
     }
@@ -182,8 +187,8 @@ bool ParseFromSlot(const uint8_t* data, size_t size, const SlotInfo& slot, Phone
         if (blob.offset < PhonebookFormat::kHeaderSize || uint64_t(blob.offset) + blob.length > size) {
             report.Add(Id(id) + ": blob points outside the file");
             ok = false;
-        } else if (static_cast<uint32_t>(Checksum64(data + blob.offset, blob.length, PhonebookFormat::kBlobSeed)) !=
-                   sum) {
+        } else if (static_cast<uint32_t>(
+                       Checksum64(data + blob.offset, blob.length, PhonebookFormat::kBlobSeed)) != sum) {
             report.Add(Id(id) + ": blob checksum mismatch");
             ok = false;
         } else {

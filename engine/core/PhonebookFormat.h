@@ -16,14 +16,15 @@ public:
     static constexpr uint32_t kHeaderSize = 2 * kSlotSize;
     static constexpr uint32_t kIndexEntrySize = 16;
     static constexpr uint16_t kVersion = 1;
-    static constexpr uint64_t kMaxFileSize = 64u << 20;  // far beyond 1000 records of any size
+    static constexpr uint64_t kMaxFileSize = 64u << 20; // far beyond 1000 records of any size
     static constexpr uint64_t kSlotSeed = 0x50425F534C4F5431ull;
     static constexpr uint64_t kIndexSeed = 0x50425F494E444558ull;
     static constexpr uint64_t kBlobSeed = 0x50425F424C4F4230ull;
 
     // Parses a whole file into `image`. Answers PB_OK or PB_BAD_FILE; every problem found is
     // appended to `problems` when it is given (the check command's report).
-    static int Parse(const uint8_t* data, size_t size, PhonebookImage& image, std::vector<std::string>* problems);
+    static int Parse(const uint8_t* data, size_t size, PhonebookImage& image,
+                     std::vector<std::string>* problems);
     // Reads the file through `io` and parses it; PB_IO_ERROR when it cannot be read.
     static int Load(FileIo& io, PhonebookImage& image, std::vector<std::string>* problems);
     // Reads only the two header slots and picks the newest valid one; false when none is.

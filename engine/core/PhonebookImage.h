@@ -11,7 +11,7 @@ namespace pbengine {
 struct Extent {
     uint32_t offset = 0;
     uint32_t length = 0;
-    uint32_t checksum = 0;  // of a record blob: low 32 bits of its checksum (FORMAT.md)
+    uint32_t checksum = 0; // of a record blob: low 32 bits of its checksum (FORMAT.md)
 };
 
 // What the active header slot says (see FORMAT.md).
@@ -30,11 +30,11 @@ struct SlotInfo {
 // file, and which byte ranges are in use (so that a change writes only to free space).
 struct PhonebookImage {
     Format format = Format::New;
-    int activeSlot = 0;  // 0 or 1
+    int activeSlot = 0; // 0 or 1
     SlotInfo slot;
-    std::vector<Record> records;  // sorted by id
-    std::vector<Extent> blobs;    // blobs[i] holds records[i]
-    std::map<uint32_t, uint32_t> used;  // offset -> length of every range in use, header excluded
+    std::vector<Record> records;       // sorted by id
+    std::vector<Extent> blobs;         // blobs[i] holds records[i]
+    std::map<uint32_t, uint32_t> used; // offset -> length of every range in use, header excluded
 
     // Index into records, or -1.
     int Find(uint16_t id) const;

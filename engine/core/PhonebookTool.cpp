@@ -64,26 +64,34 @@ std::string ToUtf8(const std::u16string& s) {
 
 namespace {
 
-const char* const kUsage =
-    "usage: pbtool create FILE [--old]\n"
-    "       pbtool list FILE\n"
-    "       pbtool check FILE\n"
-    "       pbtool add-entry FILE NAME FAX [ORGANIZATION [PHONE [EMAIL [MAILBOX]]]]\n"
-    "       pbtool add-group FILE NAME\n"
-    "       pbtool add-member FILE GROUP ENTRY-NAME ENTRY-FAX\n"
-    "       pbtool import-lines FILE LINES|-\n";
+const char* const kUsage = "usage: pbtool create FILE [--old]\n"
+                           "       pbtool list FILE\n"
+                           "       pbtool check FILE\n"
+                           "       pbtool add-entry FILE NAME FAX [ORGANIZATION [PHONE [EMAIL [MAILBOX]]]]\n"
+                           "       pbtool add-group FILE NAME\n"
+                           "       pbtool add-member FILE GROUP ENTRY-NAME ENTRY-FAX\n"
+                           "       pbtool import-lines FILE LINES|-\n";
 
 const char* Describe(int rc) {
     switch (rc) {
-    case PB_OK: return "ok";
-    case PB_NOT_FOUND: return "not found";
-    case PB_BAD_FILE: return "not a phonebook, or a damaged one";
-    case PB_IO_ERROR: return "read or write failed";
-    case PB_ACCESS_DENIED: return "access denied (in use by another writer, or write-protected)";
-    case PB_READ_ONLY: return "opened read-only";
-    case PB_FULL: return "phonebook full (1000 records)";
-    case PB_DUPLICATE: return "duplicate (group name, or entry name and fax number, taken)";
-    default: return "failed";
+    case PB_OK:
+        return "ok";
+    case PB_NOT_FOUND:
+        return "not found";
+    case PB_BAD_FILE:
+        return "not a phonebook, or a damaged one";
+    case PB_IO_ERROR:
+        return "read or write failed";
+    case PB_ACCESS_DENIED:
+        return "access denied (in use by another writer, or write-protected)";
+    case PB_READ_ONLY:
+        return "opened read-only";
+    case PB_FULL:
+        return "phonebook full (1000 records)";
+    case PB_DUPLICATE:
+        return "duplicate (group name, or entry name and fax number, taken)";
+    default:
+        return "failed";
     }
 }
 
@@ -246,7 +254,8 @@ private:
 
 } // namespace
 
-int RunPhonebookTool(const std::vector<std::string>& a, std::istream& in, std::ostream& out, std::ostream& err) {
+int RunPhonebookTool(const std::vector<std::string>& a, std::istream& in, std::ostream& out,
+                     std::ostream& err) {
     if (a.size() < 2) {
         err << kUsage;
         return 2;
@@ -259,7 +268,8 @@ int RunPhonebookTool(const std::vector<std::string>& a, std::istream& in, std::o
     if (cmd == "check" && a.size() == 2)
         return tool.Check(path);
     const bool writes = cmd != "list";
-    const bool known = (cmd == "list" && a.size() == 2) || (cmd == "add-entry" && a.size() >= 4 && a.size() <= 8) ||
+    const bool known = (cmd == "list" && a.size() == 2) ||
+                       (cmd == "add-entry" && a.size() >= 4 && a.size() <= 8) ||
                        (cmd == "add-group" && a.size() == 3) || (cmd == "add-member" && a.size() == 5) ||
                        (cmd == "import-lines" && a.size() == 3);
     if (!known) {

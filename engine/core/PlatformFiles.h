@@ -10,8 +10,8 @@
 namespace pbengine {
 
 struct OpenedFile {
-    std::unique_ptr<FileIo> io;  // does not own the handle
-    int64_t handle = -1;         // what goes into the header's `file`; closed with CloseFileHandle
+    std::unique_ptr<FileIo> io; // does not own the handle
+    int64_t handle = -1;        // what goes into the header's `file`; closed with CloseFileHandle
 };
 
 // Opens an existing file. Read-write denies other writers and allows readers; read-only

@@ -15,7 +15,7 @@ enum : size_t {
     kMailboxMax = 3,
     kPhoneMax = 46,
     kEmailMax = 59,
-    kMaxMembers = 999,  // at most 999 entries can exist beside their group
+    kMaxMembers = 999, // at most 999 entries can exist beside their group
 };
 
 enum Text : int { kName, kFax, kOrganization, kMailbox, kPhone, kEmail, kTextCount };
@@ -25,9 +25,9 @@ extern const size_t kTextMax[kTextCount];
 // character: UTF-16 units in the new format, bytes (0..255) in the old one.
 struct Record {
     uint16_t id = 0;
-    uint8_t kind = 1;  // 1 entry, 2 group
+    uint8_t kind = 1; // 1 entry, 2 group
     std::u16string text[kTextCount];
-    std::vector<uint16_t> members;  // groups only, in the order they were added
+    std::vector<uint16_t> members; // groups only, in the order they were added
 
     bool IsGroup() const { return kind == 2; }
 };

@@ -28,9 +28,10 @@ void Transaction::Release(const Extent& extent) {
 void Transaction::Put(int index) {
     Record& record = image_.records[index];
     std::vector<uint8_t> bytes = PhonebookFormat::EncodeRecord(record, image_.format);
-    Release(image_.blobs[index]);  // an inserted record comes with an empty extent
+    Release(image_.blobs[index]); // an inserted record comes with an empty extent
     Extent where = Allocate(static_cast<uint32_t>(bytes.size()));
-    where.checksum = static_cast<uint32_t>(Checksum64(bytes.data(), bytes.size(), PhonebookFormat::kBlobSeed));
+    where.checksum =
+        static_cast<uint32_t>(Checksum64(bytes.data(), bytes.size(), PhonebookFormat::kBlobSeed));
     image_.blobs[index] = where;
     writes_.push_back({where, std::move(bytes)});
 }

@@ -30,7 +30,7 @@ private:
 
     FileIo& io_;
     PhonebookImage& image_;
-    std::vector<Extent> released_;  // freed only once the new state is committed
+    std::vector<Extent> released_; // freed only once the new state is committed
     struct PendingWrite {
         Extent where;
         std::vector<uint8_t> bytes;

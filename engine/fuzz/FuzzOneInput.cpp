@@ -1,5 +1,6 @@
-// The body of the libFuzzer target, also replayed by tests/engine over kept inputs: an arbitrary file goes through open, enumerate (both tables, with and
-// without a pattern), get by id and by name, and one add and remove.
+// The body of the libFuzzer target, also replayed by tests/engine over kept inputs: an arbitrary file goes
+// through open, enumerate (both tables, with and without a pattern), get by id and by name, and one add and
+// remove.
 //
 // Input: byte 0 picks options, the rest is the file. When bit 0 is set the checksums are
 // recomputed first, so that mutations reach the structural checks behind them.
@@ -25,7 +26,8 @@ void pbengine::FixChecksums(std::vector<uint8_t>& f) {
             for (uint64_t e = at; e + 16 <= at + length; e += 16) {
                 const uint64_t blob = Get32(&f[e + 4]), size = Get32(&f[e + 8]);
                 if (blob + size <= f.size())
-                    Put32(&f[e + 12], static_cast<uint32_t>(Checksum64(f.data() + blob, size, PhonebookFormat::kBlobSeed)));
+                    Put32(&f[e + 12], static_cast<uint32_t>(
+                                          Checksum64(f.data() + blob, size, PhonebookFormat::kBlobSeed)));
             }
             Put64(slot + 32, Checksum64(f.data() + at, length, PhonebookFormat::kIndexSeed));
         }
@@ -35,8 +37,7 @@ void pbengine::FixChecksums(std::vector<uint8_t>& f) {
 
 namespace {
 
-template <class Table, class Ch>
-void Walk(EngineCore& core, MemoryFile& io, const void* pattern) {
+template <class Table, class Ch> void Walk(EngineCore& core, MemoryFile& io, const void* pattern) {
     typename Table::Entry rec{};
     Ch buffers[PB_FIELD_COUNT][PB_FIELD_BUFFER_CHARS];
     Ch* fields[PB_FIELD_COUNT];

@@ -13,23 +13,23 @@
 // ---- Result codes (rc) ----
 enum : int {
     PB_OK = 0,
-    PB_ERROR = 1,          // generic failure (bad argument, no such record, ...)
-    PB_NOT_FOUND = 2,      // no record with that id, or with that name and fax number
-    PB_BAD_FILE = 3,       // not a phonebook, or a damaged one (a checksum or invariant failed)
-    PB_IO_ERROR = 4,       // a read, write or flush failed; the file holds the state before or after
-    PB_ACCESS_DENIED = 5,  // the file cannot be opened in that mode (in use by a writer, read-only file)
-    PB_READ_ONLY = 6,      // a change was asked of a phonebook opened read-only
-    PB_FULL = 16,          // the phonebook already holds PB_MAX_RECORDS records
-    PB_DUPLICATE = 18,     // a group of that name, or an entry with that name and fax, exists
+    PB_ERROR = 1,         // generic failure (bad argument, no such record, ...)
+    PB_NOT_FOUND = 2,     // no record with that id, or with that name and fax number
+    PB_BAD_FILE = 3,      // not a phonebook, or a damaged one (a checksum or invariant failed)
+    PB_IO_ERROR = 4,      // a read, write or flush failed; the file holds the state before or after
+    PB_ACCESS_DENIED = 5, // the file cannot be opened in that mode (in use by a writer, read-only file)
+    PB_READ_ONLY = 6,     // a change was asked of a phonebook opened read-only
+    PB_FULL = 16,         // the phonebook already holds PB_MAX_RECORDS records
+    PB_DUPLICATE = 18,    // a group of that name, or an entry with that name and fax, exists
 };
 
 // ---- Constants ----
 enum : uint16_t {
-    PB_MAGIC_OLD = 47898,  // 8-bit texts (".pb"); also the magic PbOpenPhonebook puts into PBHEADER
-    PB_MAGIC_NEW = 21319,  // wide texts (".qpb"); also the magic WPbOpenPhonebook puts into WPBHEADER
-    PB_ID_BY_NAME = 0xFFFF,   // GetEntry: find by name and fax number instead of by id
-    PB_POSITION_FIRST = 0xFFFF,  // FindFirstOrNext(2): start of a walk
-    PB_MAX_RECORDS = 1000,    // entries and groups together
+    PB_MAGIC_OLD = 47898,       // 8-bit texts (".pb"); also the magic PbOpenPhonebook puts into PBHEADER
+    PB_MAGIC_NEW = 21319,       // wide texts (".qpb"); also the magic WPbOpenPhonebook puts into WPBHEADER
+    PB_ID_BY_NAME = 0xFFFF,     // GetEntry: find by name and fax number instead of by id
+    PB_POSITION_FIRST = 0xFFFF, // FindFirstOrNext(2): start of a walk
+    PB_MAX_RECORDS = 1000,      // entries and groups together
 };
 
 enum : int { PB_MODE_READ_WRITE = 0, PB_MODE_READ_ONLY = 1 };
@@ -41,20 +41,20 @@ enum : int {
     PB_FIELD_MAILBOX = 2,
     PB_FIELD_PHONE = 3,
     PB_FIELD_EMAIL = 4,
-    PB_FIELD_COUNT = 5,  // the fieldCount the engine reports in both headers
+    PB_FIELD_COUNT = 5, // the fieldCount the engine reports in both headers
 };
 
 // Buffer sizes, each counting the terminator.
 enum : int {
     PB_NAME_CHARS = 32,
     PB_FAX_CHARS = 47,
-    PB_FIELD_BUFFER_CHARS = 60,   // every fields[] buffer: 60 bytes (PBE) or 60 char16_t (WPBE)
+    PB_FIELD_BUFFER_CHARS = 60, // every fields[] buffer: 60 bytes (PBE) or 60 char16_t (WPBE)
     PB_ORGANIZATION_CHARS = 60,
-    PB_MAILBOX_CHARS = 4,         // three digits
+    PB_MAILBOX_CHARS = 4, // three digits
     PB_PHONE_CHARS = 47,
     PB_EMAIL_CHARS = 60,
-    PB_MEMBERS_BUFFER_BYTES = 2000,  // room for 1000 ids
-    PB_PATTERN_PIECE_CHARS = 32,     // a search piece buffer: 32 char16_t (wide) or 32 bytes (8-bit)
+    PB_MEMBERS_BUFFER_BYTES = 2000, // room for 1000 ids
+    PB_PATTERN_PIECE_CHARS = 32,    // a search piece buffer: 32 char16_t (wide) or 32 bytes (8-bit)
 };
 
 // ---- Open-phonebook headers (allocated and zeroed by the store, filled by Open/Create) ----
@@ -66,28 +66,32 @@ enum : int {
 // PbHeaderHandle() and WPbHeaderHandle() below give the value to cast to HANDLE.
 // The reserved bytes are the engine's; the store leaves them alone.
 struct PBHEADER {
-    uint16_t magic;        // @0
-    uint8_t reserved0[6];  // @2
-    uint16_t fieldCount;   // @8
-    uint8_t reserved1[150];  // @10
-    int32_t file;          // @160
+    uint16_t magic;         // @0
+    uint8_t reserved0[6];   // @2
+    uint16_t fieldCount;    // @8
+    uint8_t reserved1[150]; // @10
+    int32_t file;           // @160
     uint8_t reserved2[16];  // @164
-    uint32_t isNewFormat;  // @180: 1 when the open file is of the new (wide) format
+    uint32_t isNewFormat;   // @180: 1 when the open file is of the new (wide) format
 };
 
 struct WPBHEADER {
-    uint16_t magic;        // @0
-    uint8_t reserved0[6];  // @2
-    uint16_t fieldCount;   // @8
-    uint8_t reserved1[302];  // @10
-    int64_t file;          // @312
+    uint16_t magic;         // @0
+    uint8_t reserved0[6];   // @2
+    uint16_t fieldCount;    // @8
+    uint8_t reserved1[302]; // @10
+    int64_t file;           // @312
     uint8_t reserved2[20];  // @320
-    uint32_t isNewFormat;  // @340
+    uint32_t isNewFormat;   // @340
 };
 
 // The value of `file` widened back to a pointer-sized handle value (cast it to HANDLE).
-inline intptr_t PbHeaderHandle(const PBHEADER& header) { return static_cast<intptr_t>(header.file); }
-inline intptr_t WPbHeaderHandle(const WPBHEADER& header) { return static_cast<intptr_t>(header.file); }
+inline intptr_t PbHeaderHandle(const PBHEADER& header) {
+    return static_cast<intptr_t>(header.file);
+}
+inline intptr_t WPbHeaderHandle(const WPBHEADER& header) {
+    return static_cast<intptr_t>(header.file);
+}
 
 // ---- Records (allocated by the store; the engine fills the texts and the buffers) ----
 //
@@ -95,29 +99,29 @@ inline intptr_t WPbHeaderHandle(const WPBHEADER& header) { return static_cast<in
 // `members` at a PB_MEMBERS_BUFFER_BYTES buffer of ids, of which memberCount are valid.
 // Either pointer may be null: the engine then skips what it would have written there.
 struct PBE {
-    uint16_t id;           // @0
-    uint16_t memberCount;  // @2
-    uint8_t reserved0[2];  // @4
-    uint8_t kind;          // @6: PB_KIND_ENTRY or PB_KIND_GROUP
-    uint8_t reserved1;     // @7
-    char name[PB_NAME_CHARS];  // @8
-    char fax[PB_FAX_CHARS];    // @40
-    uint8_t reserved2;     // @87
-    char** fields;         // @88
-    uint16_t* members;     // @96
+    uint16_t id;              // @0
+    uint16_t memberCount;     // @2
+    uint8_t reserved0[2];     // @4
+    uint8_t kind;             // @6: PB_KIND_ENTRY or PB_KIND_GROUP
+    uint8_t reserved1;        // @7
+    char name[PB_NAME_CHARS]; // @8
+    char fax[PB_FAX_CHARS];   // @40
+    uint8_t reserved2;        // @87
+    char** fields;            // @88
+    uint16_t* members;        // @96
 };
 
 struct WPBE {
-    uint16_t id;           // @0
-    uint16_t memberCount;  // @2
-    uint8_t reserved0[2];  // @4
-    uint8_t kind;          // @6
-    uint8_t reserved1;     // @7
-    char16_t name[PB_NAME_CHARS];  // @8
-    char16_t fax[PB_FAX_CHARS];    // @72
-    uint8_t reserved2[2];  // @166
-    char16_t** fields;     // @168
-    uint16_t* members;     // @176
+    uint16_t id;                  // @0
+    uint16_t memberCount;         // @2
+    uint8_t reserved0[2];         // @4
+    uint8_t kind;                 // @6
+    uint8_t reserved1;            // @7
+    char16_t name[PB_NAME_CHARS]; // @8
+    char16_t fax[PB_FAX_CHARS];   // @72
+    uint8_t reserved2[2];         // @166
+    char16_t** fields;            // @168
+    uint16_t* members;            // @176
 };
 
 // ---- Search pattern ----
@@ -126,9 +130,9 @@ struct WPBE {
 // or 8-bit characters, lower-case, ending in '*'); the last block's piece pointer is null.
 // A record matches when every piece matches (see engine/FORMAT.md, "Matching").
 struct PbPatternBlock {
-    const void* piece;     // @0
-    int32_t refCount;      // @8 (the store's; the engine ignores it)
-    uint8_t ownsPiece;     // @12
+    const void* piece; // @0
+    int32_t refCount;  // @8 (the store's; the engine ignores it)
+    uint8_t ownsPiece; // @12
     uint8_t reserved[3];
 };
 
@@ -166,13 +170,13 @@ typedef void (*PFN_PbRemoveFromGroup)(PBHEADER* header, uint16_t groupId, uint16
 // Export names in table order (a table counts only when all 11 resolve).
 inline constexpr int PB_TABLE_SIZE = 11;
 inline constexpr const char* PB_WIDE_EXPORTS[PB_TABLE_SIZE] = {
-    "WPbCreatePhonebook", "WPbOpenPhonebook", "WPbFreePBE",    "WPbFindFirstOrNext",
-    "WPbFindFirstOrNext2", "WPbAddEntry",     "WPbGetEntry",   "WPbAddToGroup",
-    "WPbModifyEntry",     "WPbRemoveEntry",   "WPbRemoveFromGroup"};
+    "WPbCreatePhonebook",  "WPbOpenPhonebook", "WPbFreePBE",        "WPbFindFirstOrNext",
+    "WPbFindFirstOrNext2", "WPbAddEntry",      "WPbGetEntry",       "WPbAddToGroup",
+    "WPbModifyEntry",      "WPbRemoveEntry",   "WPbRemoveFromGroup"};
 inline constexpr const char* PB_NARROW_EXPORTS[PB_TABLE_SIZE] = {
-    "PbCreatePhonebook", "PbOpenPhonebook", "PbFreePBE",    "PbFindFirstOrNext",
-    "PbFindFirstOrNext2", "PbAddEntry",     "PbGetEntry",   "PbAddToGroup",
-    "PbModifyEntry",     "PbRemoveEntry",   "PbRemoveFromGroup"};
+    "PbCreatePhonebook",  "PbOpenPhonebook", "PbFreePBE",        "PbFindFirstOrNext",
+    "PbFindFirstOrNext2", "PbAddEntry",      "PbGetEntry",       "PbAddToGroup",
+    "PbModifyEntry",      "PbRemoveEntry",   "PbRemoveFromGroup"};
 inline constexpr const char* PB_ENGINE_DLL_NAME = "qzfpd02.dll";
 
 // ---- Layout checks ----

@@ -86,7 +86,9 @@ private:
 int OpenFileHandle(const std::u16string& path, bool readOnly, OpenedFile& out) {
     int fd = open(Utf8(path).c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
     if (fd < 0)
-        return errno == ENOENT ? PB_NOT_FOUND : (errno == EACCES || errno == EROFS) ? PB_ACCESS_DENIED : PB_IO_ERROR;
+        return errno == ENOENT                       ? PB_NOT_FOUND
+               : (errno == EACCES || errno == EROFS) ? PB_ACCESS_DENIED
+                                                     : PB_IO_ERROR;
     // One writer at a time, as the Windows share modes make it (advisory here).
     if (!readOnly && flock(fd, LOCK_EX | LOCK_NB) != 0) {
         close(fd);
@@ -115,7 +117,9 @@ int CreatePhonebookFile(const std::u16string& path, Format format, OpenedFile& o
     return OpenFileHandle(path, false, out);
 }
 
-std::unique_ptr<FileIo> FileForHandle(int64_t handle) { return std::make_unique<PosixFile>(static_cast<int>(handle)); }
+std::unique_ptr<FileIo> FileForHandle(int64_t handle) {
+    return std::make_unique<PosixFile>(static_cast<int>(handle));
+}
 
 void CloseFileHandle(int64_t handle) {
     if (handle >= 0)

@@ -23,21 +23,18 @@ void SetRc(int* rc, int value) {
         *rc = value;
 }
 
-template <class Table>
-HANDLE HandleOf(const typename Table::Header* h) {
+template <class Table> HANDLE HandleOf(const typename Table::Header* h) {
     if constexpr (sizeof(h->file) == 4)
         return reinterpret_cast<HANDLE>(PbHeaderHandle(*h));
     else
         return reinterpret_cast<HANDLE>(WPbHeaderHandle(*h));
 }
 
-template <class Table>
-bool HasFile(const typename Table::Header* h) {
+template <class Table> bool HasFile(const typename Table::Header* h) {
     return h && h->file != -1 && h->file != 0;
 }
 
-template <class Table>
-void Clear(typename Table::Header* h) {
+template <class Table> void Clear(typename Table::Header* h) {
     if (!h)
         return;
     ZeroMemory(h, sizeof *h);
@@ -45,19 +42,21 @@ void Clear(typename Table::Header* h) {
 }
 
 template <class Table>
-void Open(typename Table::Header* h, const std::u16string& path, bool create, bool oldFormat, int mode, int* rc) {
+void Open(typename Table::Header* h, const std::u16string& path, bool create, bool oldFormat, int mode,
+          int* rc) {
     if (!h) {
         SetRc(rc, PB_ERROR);
         return;
     }
     const bool readOnly = !create && mode == PB_MODE_READ_ONLY;
     OpenedFile file;
-    int result = path.empty()                ? PB_NOT_FOUND
-                 : create                   ? CreatePhonebookFile(path, oldFormat ? Format::Old : Format::New, file)
-                                             : OpenFileHandle(path, readOnly, file);
+    int result = path.empty() ? PB_NOT_FOUND
+                 : create     ? CreatePhonebookFile(path, oldFormat ? Format::Old : Format::New, file)
+                              : OpenFileHandle(path, readOnly, file);
     // The 8-bit header keeps the handle in 32 bits; 64-bit Windows hands out kernel handles
     // that fit, sign-extended. Anything else could not be closed by the store: refuse it.
-    if (result == PB_OK && sizeof(h->file) == 4 && static_cast<int64_t>(static_cast<int32_t>(file.handle)) != file.handle)
+    if (result == PB_OK && sizeof(h->file) == 4 &&
+        static_cast<int64_t>(static_cast<int32_t>(file.handle)) != file.handle)
         result = PB_ERROR;
     Format format = Format::New;
     if (result == PB_OK)
@@ -75,12 +74,15 @@ void Open(typename Table::Header* h, const std::u16string& path, bool create, bo
     SetRc(rc, PB_OK);
 }
 
-std::u16string PathW(const char16_t* path) { return path ? std::u16string(path) : std::u16string(); }
-std::u16string PathA(const char* path) { return path ? Core().codec().Widen(path) : std::u16string(); }
+std::u16string PathW(const char16_t* path) {
+    return path ? std::u16string(path) : std::u16string();
+}
+std::u16string PathA(const char* path) {
+    return path ? Core().codec().Widen(path) : std::u16string();
+}
 
 // Runs one call on the header's file; any exception becomes PB_ERROR.
-template <class Table, class F>
-int OnFile(const typename Table::Header* h, F&& body) {
+template <class Table, class F> int OnFile(const typename Table::Header* h, F&& body) {
     if (!HasFile<Table>(h))
         return PB_ERROR;
     try {
@@ -93,7 +95,8 @@ int OnFile(const typename Table::Header* h, F&& body) {
 }
 
 template <class Table>
-int Find(typename Table::Header* h, typename Table::Entry* rec, const void* pattern, uint16_t* position, int* done) {
+int Find(typename Table::Header* h, typename Table::Entry* rec, const void* pattern, uint16_t* position,
+         int* done) {
     int delivered = 0;
     if (done)
         *done = 1;
@@ -127,7 +130,8 @@ PB_EXPORT void WPbFreePBE(WPBHEADER*, WPBE*) {}
 PB_EXPORT int WPbFindFirstOrNext(WPBHEADER* h, WPBE* rec, uint16_t* position, int* done) {
     return Find<WideTable>(h, rec, nullptr, position, done);
 }
-PB_EXPORT int WPbFindFirstOrNext2(WPBHEADER* h, WPBE* rec, const void* pattern, uint16_t* position, int* done) {
+PB_EXPORT int WPbFindFirstOrNext2(WPBHEADER* h, WPBE* rec, const void* pattern, uint16_t* position,
+                                  int* done) {
     return Find<WideTable>(h, rec, pattern, position, done);
 }
 PB_EXPORT void WPbAddEntry(WPBHEADER* h, WPBE* rec, int* rc) {
@@ -135,14 +139,16 @@ PB_EXPORT void WPbAddEntry(WPBHEADER* h, WPBE* rec, int* rc) {
               return EngineApi<WideTable>::Add(Core(), io, key, h, rec);
           }));
 }
-PB_EXPORT void WPbGetEntry(WPBHEADER* h, WPBE* rec, const char16_t* name, const char16_t* fax, uint16_t id, int* rc) {
+PB_EXPORT void WPbGetEntry(WPBHEADER* h, WPBE* rec, const char16_t* name, const char16_t* fax, uint16_t id,
+                           int* rc) {
     SetRc(rc, OnFile<WideTable>(h, [&](FileIo& io, uint64_t key) {
               return EngineApi<WideTable>::Get(Core(), io, key, h, rec, name, fax, id);
           }));
 }
 PB_EXPORT void WPbAddToGroup(WPBHEADER* h, uint16_t groupId, uint16_t entryId, int* rc) {
     SetRc(rc, OnFile<WideTable>(h, [&](FileIo& io, uint64_t key) {
-              return EngineApi<WideTable>::Writable(h) ? Core().AddToGroup(io, key, groupId, entryId) : int(PB_READ_ONLY);
+              return EngineApi<WideTable>::Writable(h) ? Core().AddToGroup(io, key, groupId, entryId)
+                                                       : int(PB_READ_ONLY);
           }));
 }
 PB_EXPORT void WPbModifyEntry(WPBHEADER* h, uint16_t id, WPBE* rec, int* rc) {

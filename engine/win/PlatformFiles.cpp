@@ -8,17 +8,22 @@
 
 namespace pbengine {
 namespace {
-std::wstring Wide(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
+std::wstring Wide(const std::u16string& s) {
+    return std::wstring(s.begin(), s.end());
+}
 
 int FromLastError() {
     switch (GetLastError()) {
     case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: return PB_NOT_FOUND;
+    case ERROR_PATH_NOT_FOUND:
+        return PB_NOT_FOUND;
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
     case ERROR_ACCESS_DENIED:
-    case ERROR_WRITE_PROTECT: return PB_ACCESS_DENIED;
-    default: return PB_IO_ERROR;
+    case ERROR_WRITE_PROTECT:
+        return PB_ACCESS_DENIED;
+    default:
+        return PB_IO_ERROR;
     }
 }
 } // namespace
@@ -28,7 +33,8 @@ int OpenFileHandle(const std::u16string& path, bool readOnly, OpenedFile& out) {
     // a reader shares writing, so that one writer can still come.
     const DWORD access = readOnly ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
     const DWORD share = readOnly ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
-    HANDLE h = CreateFileW(Wide(path).c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(Wide(path).c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return FromLastError();
     out.io = std::make_unique<Win32File>(h);
@@ -51,7 +57,8 @@ int CreatePhonebookFile(const std::u16string& path, Format format, OpenedFile& o
         rc = PhonebookFormat::Create(file, format, NewFileId());
     }
     CloseHandle(h);
-    if (rc == PB_OK && !MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (rc == PB_OK &&
+        !MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         rc = FromLastError();
     if (rc != PB_OK) {
         DeleteFileW(temp.c_str());

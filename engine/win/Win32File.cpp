@@ -37,7 +37,9 @@ bool Win32File::Write(uint64_t offset, const void* buffer, size_t size) {
     return true;
 }
 
-bool Win32File::Flush() { return FlushFileBuffers(handle_) != 0; }
+bool Win32File::Flush() {
+    return FlushFileBuffers(handle_) != 0;
+}
 
 bool Win32File::Size(uint64_t& size) {
     LARGE_INTEGER li;

@@ -9,14 +9,12 @@ using namespace pbtest;
 
 namespace {
 
-template <class T, Format F>
-struct Combo {
+template <class T, Format F> struct Combo {
     using Table = T;
     static constexpr Format kFormat = F;
 };
 
-template <class Table>
-std::basic_string<typename Table::Char> S(const char* ascii) {
+template <class Table> std::basic_string<typename Table::Char> S(const char* ascii) {
     std::basic_string<typename Table::Char> s;
     for (const char* p = ascii; *p; ++p)
         s.push_back(static_cast<typename Table::Char>(static_cast<unsigned char>(*p)));
@@ -24,8 +22,7 @@ std::basic_string<typename Table::Char> S(const char* ascii) {
 }
 
 // One open phonebook in memory, driven through EngineApi<Table> like the DLL does.
-template <class C>
-class ApiTest : public ::testing::Test {
+template <class C> class ApiTest : public ::testing::Test {
 protected:
     using Table = typename C::Table;
     using Entry = OwnedEntry<Table>;
@@ -57,7 +54,8 @@ protected:
         return id;
     }
     int Get(Entry& e, uint16_t id, const char* name = "", const char* fax = "") {
-        return EngineApi<Table>::Get(core, io, kKey, &header, e.get(), S<Table>(name).c_str(), S<Table>(fax).c_str(), id);
+        return EngineApi<Table>::Get(core, io, kKey, &header, e.get(), S<Table>(name).c_str(),
+                                     S<Table>(fax).c_str(), id);
     }
     // Names delivered by a walk with the given pieces.
     std::vector<Str> Walk(std::vector<Str> pieces) {
@@ -123,21 +121,21 @@ TYPED_TEST(ApiTest, DuplicatesAreRefusedByKindAndKey) {
     this->AddOk("Team", "", PB_KIND_GROUP);
     EXPECT_EQ(this->Add("Anna", "1"), PB_DUPLICATE);
     EXPECT_EQ(this->Add("Team", "", PB_KIND_GROUP), PB_DUPLICATE);
-    EXPECT_EQ(this->Add("Anna", "2"), PB_OK);            // same name, other fax
-    EXPECT_EQ(this->Add("Anna", "", PB_KIND_GROUP), PB_OK);  // a group may share an entry's name
+    EXPECT_EQ(this->Add("Anna", "2"), PB_OK);               // same name, other fax
+    EXPECT_EQ(this->Add("Anna", "", PB_KIND_GROUP), PB_OK); // a group may share an entry's name
     EXPECT_EQ(this->Add("", "", PB_KIND_GROUP), PB_ERROR);  // a group needs a name
 
     // Modify into a taken key is refused; into its own key is fine.
     typename TestFixture::Entry e;
     ASSERT_EQ(this->Get(e, PB_ID_BY_NAME, "Anna", "2"), PB_OK);
     SetText(e->fax, S<typename TestFixture::Table>("1"));
-    EXPECT_EQ((EngineApi<typename TestFixture::Table>::Modify(this->core, this->io, this->kKey, &this->header, e->id,
-                                                             e.get())),
+    EXPECT_EQ((EngineApi<typename TestFixture::Table>::Modify(this->core, this->io, this->kKey, &this->header,
+                                                              e->id, e.get())),
               PB_DUPLICATE);
     SetText(e->fax, S<typename TestFixture::Table>("2"));
     SetField(e.fields[PB_FIELD_EMAIL], S<typename TestFixture::Table>("new@example.org"));
-    EXPECT_EQ((EngineApi<typename TestFixture::Table>::Modify(this->core, this->io, this->kKey, &this->header, e->id,
-                                                             e.get())),
+    EXPECT_EQ((EngineApi<typename TestFixture::Table>::Modify(this->core, this->io, this->kKey, &this->header,
+                                                              e->id, e.get())),
               PB_OK);
     typename TestFixture::Entry back;
     ASSERT_EQ(this->Get(back, e->id), PB_OK);
@@ -148,7 +146,7 @@ TYPED_TEST(ApiTest, ThousandRecordsFillThePhonebook) {
     for (int i = 0; i < PB_MAX_RECORDS; ++i)
         ASSERT_EQ(this->Add(("n" + std::to_string(i)).c_str(), "1"), PB_OK) << i;
     EXPECT_EQ(this->Add("one more", "1"), PB_FULL);
-    EXPECT_EQ(this->Add("n5", "1"), PB_FULL);  // full before duplicate: a group-name loop must end
+    EXPECT_EQ(this->Add("n5", "1"), PB_FULL); // full before duplicate: a group-name loop must end
     EXPECT_EQ(Dump(*this->bytes).substr(0, 3), "1 e");
 }
 
@@ -160,10 +158,10 @@ TYPED_TEST(ApiTest, GroupMembershipFollowsRemoval) {
     auto add = [&](uint16_t g, uint16_t e) { return this->core.AddToGroup(this->io, this->kKey, g, e); };
     EXPECT_EQ(add(team, anna), PB_OK);
     EXPECT_EQ(add(team, bob), PB_OK);
-    EXPECT_EQ(add(team, bob), PB_OK);  // already a member: no change
+    EXPECT_EQ(add(team, bob), PB_OK); // already a member: no change
     EXPECT_EQ(add(team, 99), PB_NOT_FOUND);
-    EXPECT_EQ(add(anna, bob), PB_ERROR);   // not a group
-    EXPECT_EQ(add(team, team), PB_ERROR);  // groups hold entries only
+    EXPECT_EQ(add(anna, bob), PB_ERROR);  // not a group
+    EXPECT_EQ(add(team, team), PB_ERROR); // groups hold entries only
 
     typename TestFixture::Entry g;
     ASSERT_EQ(this->Get(g, team), PB_OK);
@@ -209,10 +207,12 @@ TYPED_TEST(ApiTest, ReadOnlyOpenRefusesChanges) {
 
 TYPED_TEST(ApiTest, OverlongTextsAreCutToTheirWidths) {
     typename TestFixture::Entry e;
-    std::fill(std::begin(e->name), std::end(e->name), 'n');  // no terminator at all
+    std::fill(std::begin(e->name), std::end(e->name), 'n'); // no terminator at all
     std::fill(std::begin(e->fax), std::end(e->fax), '1');
     std::fill(e.fields[PB_FIELD_MAILBOX], e.fields[PB_FIELD_MAILBOX] + PB_FIELD_BUFFER_CHARS, '9');
-    ASSERT_EQ(EngineApi<typename TestFixture::Table>::Add(this->core, this->io, this->kKey, &this->header, e.get()), PB_OK);
+    ASSERT_EQ(
+        EngineApi<typename TestFixture::Table>::Add(this->core, this->io, this->kKey, &this->header, e.get()),
+        PB_OK);
     typename TestFixture::Entry back;
     ASSERT_EQ(this->Get(back, e->id), PB_OK);
     EXPECT_EQ(std::basic_string<typename TestFixture::Table::Char>(back->name).size(), 31u);

@@ -29,12 +29,10 @@ const Tables& Engine() {
     return t;
 }
 
-template <class F>
-F W(int i) {
+template <class F> F W(int i) {
     return reinterpret_cast<F>(reinterpret_cast<void*>(Engine().wide[i]));
 }
-template <class F>
-F N(int i) {
+template <class F> F N(int i) {
     return reinterpret_cast<F>(reinterpret_cast<void*>(Engine().narrow[i]));
 }
 
@@ -45,7 +43,9 @@ std::wstring TempPath(const wchar_t* name) {
     DeleteFileW(p.c_str());
     return p;
 }
-const char16_t* U(const std::wstring& s) { return reinterpret_cast<const char16_t*>(s.c_str()); }
+const char16_t* U(const std::wstring& s) {
+    return reinterpret_cast<const char16_t*>(s.c_str());
+}
 
 struct WideRecord {
     WPBE rec{};
@@ -93,7 +93,8 @@ DWORD RunTool(const std::wstring& args) {
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi))
+    if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                        nullptr, &si, &pi))
         return 9999;
     DWORD code = 9998;
     if (WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0)
@@ -156,7 +157,7 @@ TEST(EngineDll, CreateAddFindAndReopen) {
 
 TEST(EngineDll, BothTablesOpenBothFormats) {
     const std::wstring oldPath = TempPath(L"b.pb"), newPath = TempPath(L"b.qpb");
-    std::string oldA(oldPath.begin(), oldPath.end());  // temp paths are ASCII here
+    std::string oldA(oldPath.begin(), oldPath.end()); // temp paths are ASCII here
     PBHEADER p{};
     int rc = -1;
     N<PFN_PbCreatePhonebook>(0)(&p, oldA.c_str(), &rc);
@@ -165,7 +166,7 @@ TEST(EngineDll, BothTablesOpenBothFormats) {
     EXPECT_EQ(p.isNewFormat, 0u);
     PBE e{};
     e.kind = PB_KIND_ENTRY;
-    strcpy(e.name, "Ren\xE9");  // Windows-1252 in the ANSI code page of the test prefix
+    strcpy(e.name, "Ren\xE9"); // Windows-1252 in the ANSI code page of the test prefix
     strcpy(e.fax, "1");
     N<PFN_PbAddEntry>(5)(&p, &e, &rc);
     EXPECT_EQ(rc, PB_OK);
@@ -185,7 +186,8 @@ TEST(EngineDll, BothTablesOpenBothFormats) {
     CloseWide(h);
 
     PBHEADER q{};
-    N<PFN_PbOpenPhonebook>(1)(&q, std::string(newPath.begin(), newPath.end()).c_str(), PB_MODE_READ_WRITE, &rc);
+    N<PFN_PbOpenPhonebook>(1)(&q, std::string(newPath.begin(), newPath.end()).c_str(), PB_MODE_READ_WRITE,
+                              &rc);
     ASSERT_EQ(rc, PB_OK);
     EXPECT_EQ(q.magic, PB_MAGIC_OLD);
     EXPECT_EQ(q.isNewFormat, 1u);
@@ -240,8 +242,8 @@ TEST(EngineDll, WriteProtectedAndForeignFiles) {
 
     HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     DWORD written;
-    WriteFile(f, "this is not a phonebook at all, just some words long enough to look like one",
-              77, &written, nullptr);
+    WriteFile(f, "this is not a phonebook at all, just some words long enough to look like one", 77, &written,
+              nullptr);
     CloseHandle(f);
     EXPECT_EQ(OpenWide(h, path, PB_MODE_READ_WRITE), PB_BAD_FILE);
     EXPECT_EQ(h.file, -1);

@@ -25,13 +25,13 @@ std::shared_ptr<MemoryFile::Bytes> Base(Format format) {
     Record r;
     r.text[kName] = u"Anna";
     r.text[kFax] = u"1";
-    core.Add(io, 1, r, id);  // 1
+    core.Add(io, 1, r, id); // 1
     r.text[kName] = u"Bob";
-    core.Add(io, 1, r, id);  // 2
+    core.Add(io, 1, r, id); // 2
     r = Record{};
     r.kind = PB_KIND_GROUP;
     r.text[kName] = u"Team";
-    core.Add(io, 1, r, id);  // 3
+    core.Add(io, 1, r, id); // 3
     core.AddToGroup(io, 1, 3, 1);
     return bytes;
 }
@@ -90,7 +90,7 @@ TEST(Atomicity, EveryChangeSurvivesAFaultAtEveryStep) {
                     TextCodec codec;
                     EngineCore core(codec);
                     Format f;
-                    ASSERT_EQ(core.Open(io, 1, f), PB_OK);  // a warm cache, as in the program
+                    ASSERT_EQ(core.Open(io, 1, f), PB_OK); // a warm cache, as in the program
                     const int rc = op.run(core, io);
                     ranThrough = !io.triggered();
                     const std::string now = Dump(*bytes);
@@ -108,8 +108,8 @@ TEST(Atomicity, EveryChangeSurvivesAFaultAtEveryStep) {
                     if (mode != FaultyFile::Mode::Stop) {
                         MemoryFile plain(bytes);
                         Record r;
-                        EXPECT_EQ(core.GetById(plain, 1, 2, r, f) == PB_OK, now.find("\n2 entry") != std::string::npos ||
-                                                                              now.rfind("2 entry", 0) == 0)
+                        EXPECT_EQ(core.GetById(plain, 1, 2, r, f) == PB_OK,
+                                  now.find("\n2 entry") != std::string::npos || now.rfind("2 entry", 0) == 0)
                             << where;
                     }
                 }

@@ -19,19 +19,19 @@ TEST(PatternMatcher, PiecesMatchWordStartsAndDigits) {
     } cases[] = {
         {{}, true},
         {{u"*"}, true},
-        {{u"anna*"}, true},        // start of the name
-        {{u"berg*"}, true},        // start of a later word
-        {{u"erg*"}, false},        // inside a word
-        {{u"ANNA*"}, true},        // pieces are lower-cased
-        {{u"acme*"}, true},        // organization
-        {{u"example*"}, true},     // word of the e-mail address
+        {{u"anna*"}, true},    // start of the name
+        {{u"berg*"}, true},    // start of a later word
+        {{u"erg*"}, false},    // inside a word
+        {{u"ANNA*"}, true},    // pieces are lower-cased
+        {{u"acme*"}, true},    // organization
+        {{u"example*"}, true}, // word of the e-mail address
         {{u"anna*", u"acme*"}, true},
-        {{u"anna*", u"zzz*"}, false},  // every piece must match
-        {{u"301*"}, true},         // digits anywhere in the fax number's digits
+        {{u"anna*", u"zzz*"}, false}, // every piece must match
+        {{u"301*"}, true},            // digits anywhere in the fax number's digits
         {{u"+4930*"}, true},
-        {{u"0100*"}, true},        // phone number
+        {{u"0100*"}, true}, // phone number
         {{u"9999*"}, false},
-        {{u"(*"}, true},           // the start of the field counts even before a non-letter
+        {{u"(*"}, true}, // the start of the field counts even before a non-letter
         {{u"müll*"}, true},
         {{u"MÜLL*"}, true},
     };
@@ -88,11 +88,11 @@ TEST(EngineCache, AWalkReadsOneStateAndTheNextWalkTheNewOne) {
                                          [&](const Record& r, Format) { seen += r.text[kName]; })) {
             continuing = true;
             if (removeFirstAfterOne && seen.size() == 1)
-                writer.Remove(writerIo, 1, 1);  // would shift every later position
+                writer.Remove(writerIo, 1, 1); // would shift every later position
         }
         return seen;
     };
-    EXPECT_EQ(walk(true), u"ABC");  // neither skips B nor repeats anything
+    EXPECT_EQ(walk(true), u"ABC"); // neither skips B nor repeats anything
     EXPECT_EQ(walk(false), u"BC");
 }
 
@@ -111,14 +111,14 @@ TEST(EngineCache, AReusedHandleValueNeverShowsTheOldFile) {
         r.text[kName] = name;
         uint16_t id;
         other.Add(io, 9, r, id);
-        return bytes;  // both files: generation 2, one record with id 1
+        return bytes; // both files: generation 2, one record with id 1
     };
     MemoryFile first(make(1, u"First")), second(make(2, u"Second"));
     Record r;
     Format f;
     ASSERT_EQ(core.GetById(first, 7, 1, r, f), PB_OK);
     EXPECT_EQ(r.text[kName], u"First");
-    ASSERT_EQ(core.GetById(second, 7, 1, r, f), PB_OK);  // same key, no Open in between
+    ASSERT_EQ(core.GetById(second, 7, 1, r, f), PB_OK); // same key, no Open in between
     EXPECT_EQ(r.text[kName], u"Second");
 }
 
@@ -185,7 +185,9 @@ TEST(DamagedFiles, AbsurdStructuresAreRefused) {
     const auto base = SmallBook();
     PhonebookImage image;
     ASSERT_EQ(PhonebookFormat::Parse(base->data(), base->size(), image, nullptr), PB_OK);
-    auto activeSlot = [&](MemoryFile::Bytes& f) { return f.data() + image.activeSlot * PhonebookFormat::kSlotSize; };
+    auto activeSlot = [&](MemoryFile::Bytes& f) {
+        return f.data() + image.activeSlot * PhonebookFormat::kSlotSize;
+    };
     auto indexEntry = [&](MemoryFile::Bytes& f, int i) {
         return f.data() + image.slot.index.offset + i * PhonebookFormat::kIndexEntrySize;
     };
@@ -210,10 +212,9 @@ TEST(DamagedFiles, AbsurdStructuresAreRefused) {
         {"member that does not exist",
          [&](auto& f) {
              const uint32_t at = Get32(indexEntry(f, 2) + 4), length = Get32(indexEntry(f, 2) + 8);
-             Put16(f.data() + at + length - 2, 3);  // the group's last member: removed entry 3
+             Put16(f.data() + at + length - 2, 3); // the group's last member: removed entry 3
          }},
-        {"text longer than its width",
-         [&](auto& f) { f[Get32(indexEntry(f, 0) + 4) + 4] = 200; }},
+        {"text longer than its width", [&](auto& f) { f[Get32(indexEntry(f, 0) + 4) + 4] = 200; }},
     };
     for (const auto& c : cases) {
         auto damaged = *base;
@@ -242,7 +243,8 @@ TEST(DamagedFiles, CheckNamesTheProblem) {
     std::vector<std::string> problems;
     EXPECT_NE(PhonebookFormat::Parse(damaged.data(), damaged.size(), image, &problems), PB_OK);
     ASSERT_FALSE(problems.empty());
-    EXPECT_NE(problems.front().find("record 1: blob checksum mismatch"), std::string::npos) << problems.front();
+    EXPECT_NE(problems.front().find("record 1: blob checksum mismatch"), std::string::npos)
+        << problems.front();
 }
 
 // Inputs kept from fuzzing (crashes found, and the seeds) replay cleanly.

@@ -14,8 +14,7 @@ namespace pbtest {
 using namespace pbengine;
 
 // A PBE or WPBE with the buffers the store would give it.
-template <class Table>
-struct OwnedEntry {
+template <class Table> struct OwnedEntry {
     using Char = typename Table::Char;
     typename Table::Entry rec{};
     Char buffers[PB_FIELD_COUNT][PB_FIELD_BUFFER_CHARS]{};
@@ -33,13 +32,11 @@ struct OwnedEntry {
     typename Table::Entry* get() { return &rec; }
 };
 
-template <class Ch, size_t N>
-void SetText(Ch (&buffer)[N], const std::basic_string<Ch>& text) {
+template <class Ch, size_t N> void SetText(Ch (&buffer)[N], const std::basic_string<Ch>& text) {
     std::fill(std::begin(buffer), std::end(buffer), Ch(0));
     std::copy_n(text.begin(), std::min(text.size(), N - 1), buffer);
 }
-template <class Ch>
-void SetField(Ch* buffer, const std::basic_string<Ch>& text) {
+template <class Ch> void SetField(Ch* buffer, const std::basic_string<Ch>& text) {
     std::fill(buffer, buffer + PB_FIELD_BUFFER_CHARS, Ch(0));
     std::copy_n(text.begin(), std::min<size_t>(text.size(), PB_FIELD_BUFFER_CHARS - 1), buffer);
 }
@@ -79,9 +76,12 @@ inline std::string Dump(const MemoryFile::Bytes& bytes) {
 class FaultyFile : public FileIo {
 public:
     enum class Mode { None, Fail, FailTorn, Stop };
-    FaultyFile(std::shared_ptr<MemoryFile::Bytes> bytes, Mode mode, int n) : file_(std::move(bytes)), mode_(mode), n_(n) {}
+    FaultyFile(std::shared_ptr<MemoryFile::Bytes> bytes, Mode mode, int n)
+        : file_(std::move(bytes)), mode_(mode), n_(n) {}
 
-    bool Read(uint64_t offset, void* buffer, size_t size) override { return file_.Read(offset, buffer, size); }
+    bool Read(uint64_t offset, void* buffer, size_t size) override {
+        return file_.Read(offset, buffer, size);
+    }
     bool Write(uint64_t offset, const void* buffer, size_t size) override {
         if (!Hit())
             return file_.Write(offset, buffer, size);

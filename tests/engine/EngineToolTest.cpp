@@ -29,7 +29,7 @@ class ToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("pbtool-" + std::to_string(::getpid()) + "-" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -50,9 +50,10 @@ TEST_F(ToolTest, ImportListAndCheckBothFormats) {
                       .code,
                   0);
         EXPECT_EQ(Tool({"import-lines", Path(name), "-"}, lines).code, 0);
-        EXPECT_EQ(Tool({"list", Path(name)}).out, "entry\t1\tAnna Berg\t+49 30 1234\tACME\t555\tanna@example.org\t7\n"
-                                                   "entry\t2\tBob\t0815\t\t\t\t\n"
-                                                   "group\t3\tTeam\t2\n");
+        EXPECT_EQ(Tool({"list", Path(name)}).out,
+                  "entry\t1\tAnna Berg\t+49 30 1234\tACME\t555\tanna@example.org\t7\n"
+                  "entry\t2\tBob\t0815\t\t\t\t\n"
+                  "group\t3\tTeam\t2\n");
         const ToolRun check = Tool({"check", Path(name)});
         EXPECT_EQ(check.code, 0) << check.out;
         EXPECT_NE(check.out.find(old ? "old format, 2 entries, 1 groups" : "new format, 2 entries, 1 groups"),
@@ -78,7 +79,7 @@ TEST_F(ToolTest, CheckReportsADamagedFile) {
     ASSERT_EQ(Tool({"add-entry", Path("c.qpb"), "Anna", "1"}).code, 0);
     {
         std::fstream f(Path("c.qpb"), std::ios::in | std::ios::out | std::ios::binary);
-        f.seekp(PB_MAGIC_NEW % 1 + 130);  // inside the first record
+        f.seekp(PB_MAGIC_NEW % 1 + 130); // inside the first record
         f.put('\x7F');
     }
     const ToolRun check = Tool({"check", Path("c.qpb")});
