@@ -146,6 +146,19 @@ TEST(EngineDll, CreateAddFindAndReopen) {
     EXPECT_EQ(g.rec.kind, PB_KIND_GROUP);
     ASSERT_EQ(g.rec.memberCount, 1);
     EXPECT_EQ(g.members[0], 2);
+    // Rename through ModifyEntry; the walk without a pattern sees the new name.
+    WideRecord renamed(u"Robert", u"0815");
+    W<PFN_WPbModifyEntry>(8)(&h, 2, &renamed.rec, &rc);
+    EXPECT_EQ(rc, PB_OK);
+    WideRecord any;
+    position = PB_POSITION_FIRST;
+    done = 0;
+    std::u16string names;
+    while (!done)
+        if (W<PFN_WPbFindFirstOrNext>(3)(&h, &any.rec, &position, &done))
+            names += std::u16string(any.rec.name) + u";";
+    EXPECT_EQ(names, u"Anna Berg;Robert;Team;");
+    W<PFN_WPbFreePBE>(2)(&h, &any.rec); // frees nothing of ours
     W<PFN_WPbRemoveEntry>(9)(&h, 2, &rc);
     EXPECT_EQ(rc, PB_OK);
     W<PFN_WPbGetEntry>(6)(&h, &g.rec, u"", u"", 3, &rc);
@@ -194,6 +207,76 @@ TEST(EngineDll, BothTablesOpenBothFormats) {
     EXPECT_TRUE(CloseHandle(reinterpret_cast<HANDLE>(PbHeaderHandle(q))));
     DeleteFileW(oldPath.c_str());
     DeleteFileW(newPath.c_str());
+}
+
+// Every call of the 8-bit table on an old-format file.
+TEST(EngineDll, EightBitTableEditsAndWalks) {
+    const std::wstring path = TempPath(L"e.pb");
+    const std::string pathA(path.begin(), path.end());
+    PBHEADER p{};
+    int rc = -1;
+    N<PFN_PbCreatePhonebook>(0)(&p, pathA.c_str(), &rc);
+    ASSERT_EQ(rc, PB_OK);
+    CloseHandle(reinterpret_cast<HANDLE>(PbHeaderHandle(p)));
+    p = PBHEADER{};
+    N<PFN_PbOpenPhonebook>(1)(&p, pathA.c_str(), PB_MODE_READ_WRITE, &rc);
+    ASSERT_EQ(rc, PB_OK);
+
+    char buffers[PB_FIELD_COUNT][PB_FIELD_BUFFER_CHARS] = {};
+    char* fields[PB_FIELD_COUNT];
+    for (int i = 0; i < PB_FIELD_COUNT; ++i)
+        fields[i] = buffers[i];
+    uint16_t members[PB_MAX_RECORDS] = {};
+    PBE e{};
+    e.fields = fields;
+    e.members = members;
+    auto add = [&](const char* name, const char* fax, uint8_t kind) {
+        e.kind = kind;
+        strcpy(e.name, name);
+        strcpy(e.fax, fax);
+        strcpy(buffers[PB_FIELD_PHONE], kind == PB_KIND_ENTRY ? "555 0100" : "");
+        N<PFN_PbAddEntry>(5)(&p, &e, &rc);
+        return rc == PB_OK ? e.id : 0;
+    };
+    const uint16_t anna = add("Anna", "1", PB_KIND_ENTRY);
+    const uint16_t team = add("Team", "", PB_KIND_GROUP);
+    ASSERT_NE(anna, 0);
+    ASSERT_NE(team, 0);
+    N<PFN_PbAddToGroup>(7)(&p, team, anna, &rc);
+    EXPECT_EQ(rc, PB_OK);
+    strcpy(e.name, "Anna Maria");
+    strcpy(e.fax, "1");
+    N<PFN_PbModifyEntry>(8)(&p, anna, &e, &rc);
+    EXPECT_EQ(rc, PB_OK);
+
+    char piece[PB_PATTERN_PIECE_CHARS] = "maria*";
+    PbPatternBlock pattern[2] = {{piece, 1, 1, {}}, {nullptr, 1, 0, {}}};
+    uint16_t position = PB_POSITION_FIRST;
+    int done = 0, found = 0;
+    while (!done)
+        found += N<PFN_PbFindFirstOrNext2>(4)(&p, &e, pattern, &position, &done);
+    EXPECT_EQ(found, 1);
+    position = PB_POSITION_FIRST;
+    done = 0;
+    found = 0;
+    while (!done)
+        found += N<PFN_PbFindFirstOrNext>(3)(&p, &e, &position, &done);
+    EXPECT_EQ(found, 2);
+
+    N<PFN_PbGetEntry>(6)(&p, &e, "", "", team, &rc);
+    ASSERT_EQ(rc, PB_OK);
+    EXPECT_EQ(e.memberCount, 1);
+    N<PFN_PbRemoveFromGroup>(10)(&p, team, anna, &rc);
+    EXPECT_EQ(rc, PB_OK);
+    N<PFN_PbGetEntry>(6)(&p, &e, "Anna Maria", "1", PB_ID_BY_NAME, &rc);
+    EXPECT_EQ(rc, PB_OK);
+    EXPECT_STREQ(buffers[PB_FIELD_PHONE], ""); // the modify sent an empty phone
+    N<PFN_PbRemoveEntry>(9)(&p, anna, &rc);
+    EXPECT_EQ(rc, PB_OK);
+    N<PFN_PbFreePBE>(2)(&p, &e);
+    CloseHandle(reinterpret_cast<HANDLE>(PbHeaderHandle(p)));
+    EXPECT_EQ(RunTool(L"check \"" + path + L"\""), 0u);
+    DeleteFileW(path.c_str());
 }
 
 TEST(EngineDll, OneWriterAndReadersWhoSeeItsChanges) {
