@@ -37,3 +37,49 @@
 
 // The About item appended to the main window's system menu.
 #define ID_SYSMENU_ABOUT 16
+
+// Toolkit
+// Progress dialog templates (text line above the bar / bar only) and their controls.
+#define IDD_PROGRESS_WITH_TEXT 173
+#define IDD_PROGRESS_WITH_TEXT_RTL 32804
+#define IDD_PROGRESS 174
+#define IDD_PROGRESS_RTL 32805
+#define IDC_PROGRESS_BAR 1228
+#define IDC_PROGRESS_TEXT 1229
+// Bitmaps: 16 x 16 button images in normal / disabled pairs unless noted.
+#define IDB_MOVE_DOWN 174
+#define IDB_MOVE_UP 180
+#define IDB_MOVE_UP_DISABLED 182
+#define IDB_MOVE_DOWN_DISABLED 183
+#define IDB_PREVIOUS 188 /* 14 x 10 */
+#define IDB_NEXT 189     /* 14 x 10 */
+#define IDB_GROUP_BANNER 201 /* 38 x 38 */
+#define IDB_BROWSE 224
+#define IDB_BROWSE_DISABLED 226
+#define IDB_CHECK_STRIP 229 /* 33 x 11: unchecked, checked, third state */
+#define IDB_SHOW_MEMBER 232
+#define IDB_SHOW_MEMBER_DISABLED 237
+#define IDB_CONVERT_PICTURE 247 /* 48 x 48 */
+#define IDB_HELP 248
+#define IDB_CSV_IMPORT_PICTURE 250 /* 36 x 36 */
+#define IDB_CSV_EXPORT_PICTURE 252 /* 36 x 36 */
+#define IDB_MEMBER_BANNER 253 /* 38 x 38 */
+#define IDB_ABOUT_PICTURE 255 /* 496 x 320 */
+#define IDB_NEW_ENTRY 256
+#define IDB_NEW_ENTRY_DISABLED 257
+#define IDB_NEW_GROUP 258
+#define IDB_NEW_GROUP_DISABLED 259
+#define IDB_EDIT 260
+#define IDB_EDIT_DISABLED 261
+#define IDB_DELETE 262
+#define IDB_DELETE_DISABLED 263
+#define IDB_MENU 264
+#define IDB_MENU_DISABLED 265
+#define IDB_COPY_TO_TARGET 266
+#define IDB_COPY_TO_TARGET_DISABLED 267
+#define IDB_REMOVE_DISABLED 268
+#define IDB_ADD_DISABLED 269
+#define IDB_ADD_MEMBERS_DISABLED 270
+#define IDB_REMOVE 271
+#define IDB_ADD 272
+#define IDB_ADD_MEMBERS 273

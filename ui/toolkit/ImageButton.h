@@ -1,0 +1,72 @@
+#pragma once
+// Turns an owner-drawn push button of a dialog template into a bitmap button of a fixed pixel
+// size, with a normal and a disabled image. With visual styles it is drawn by the visual-style
+// engine and lights up while the mouse is over it; otherwise it gets a classic frame.
+//
+// Use, in the owning dialog:
+//   WM_INITDIALOG: button.LoadImages(IDB_HELP, 0); button.Attach(dialog, IDC_HELP_BUTTON);
+//   WM_DRAWITEM for the control: button.Draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+// The object must outlive the button's window or be destroyed first; either order is safe.
+
+#include "platform/OperatingSystem.h"
+#include "ui/toolkit/TransparentBitmap.h"
+
+#include <windows.h>
+
+class ImageButton {
+public:
+    ImageButton();
+    ~ImageButton();
+    ImageButton(const ImageButton&) = delete;
+    ImageButton& operator=(const ImageButton&) = delete;
+
+    // Loads the program's bitmaps `normalId` and `disabledId` (0: no disabled image). False when
+    // the normal image, or a disabled image asked for, does not load.
+    bool LoadImages(UINT normalId, UINT disabledId);
+    // Binds the object to `button` of `dialog`: subclasses it, computes the image area from the
+    // dialog's units and resizes the button to buttonWidth x buttonHeight. False when the button
+    // is missing or already bound.
+    bool Attach(HWND dialog, HWND button);
+    bool Attach(HWND dialog, int controlId) { return Attach(dialog, GetDlgItem(dialog, controlId)); }
+    // Paints the button for the dialog's owner-draw request.
+    void Draw(const DRAWITEMSTRUCT& item);
+
+    // Set these before Attach; the defaults suit a 15 x 14 dialog-unit button of a 8-point font.
+    int buttonWidth = 21;    // pixels
+    int buttonHeight = 22;   // pixels
+    int imageBoxWidth = 14;  // dialog units; the image area is 4 less in each direction
+    int imageBoxHeight = 13; // dialog units
+
+    // Computed by Attach, in pixels.
+    int ImageWidth() const { return imageWidth_; }
+    int ImageHeight() const { return imageHeight_; }
+    int ImageLeft() const { return imageLeft_; }
+    int ImageTop() const { return imageTop_; }
+
+    HWND GetButton() const { return button_; }
+    bool IsHot() const { return hot_; }
+    bool IsThemed() const { return themed_; }
+    bool HasDisabledImage() const { return !disabledImage_.IsEmpty(); }
+
+private:
+    static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void InvalidateFrame() const;
+    void Detach();
+    void DrawThemedBackground(HDC dc, const RECT& rect, UINT state) const;
+    static void DrawRaisedFrame(HDC dc, const RECT& rect, bool focused);
+    static void DrawPressedFrame(HDC dc, const RECT& rect);
+
+    TransparentBitmap normalImage_;
+    TransparentBitmap disabledImage_;
+    HWND button_ = nullptr;
+    HWND dialog_ = nullptr;
+    int imageWidth_ = 0;
+    int imageHeight_ = 0;
+    int imageLeft_ = 0;
+    int imageTop_ = 0;
+    bool hot_ = false;
+    bool themed_ = false;
+    OperatingSystem system_; // holds UxTheme.dll while themed
+    WNDPROC previousProcedure_ = nullptr;
+};
