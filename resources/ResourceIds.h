@@ -83,3 +83,11 @@
 #define IDB_REMOVE 271
 #define IDB_ADD 272
 #define IDB_ADD_MEMBERS 273
+
+// Store
+// The store's notice dialog: a warning icon, a message and one button.
+#define IDD_STORE_NOTICE 187
+#define IDD_STORE_NOTICE_RTL 32803
+#define IDC_STORE_NOTICE_BUTTON 1257
+#define IDC_STORE_NOTICE_TEXT 1258
+#define IDC_STORE_NOTICE_ICON 1260

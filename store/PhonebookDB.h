@@ -174,7 +174,6 @@ private:
     uint8_t hasWideTable_ = 0;
     uint8_t hasNarrowTable_ = 0;
     uint8_t rightToLeft_ = 0;
-    bool randomSeeded_ = false;
 
     // The pieces of one format, chosen at compile time.
     template <class Char> using RecordOf = typename PbFunctionTable<Char>::Record;
@@ -204,6 +203,9 @@ private:
             return currentNarrowRecord_.get();
     }
 
+    // The notice dialog with the OK button; with `fallbackToBox`, a warning message box owned by
+    // `owner` when the dialog cannot appear.
+    void ShowWarningNotice(const std::wstring& caption, const std::wstring& text, bool fallbackToBox);
     bool FailOpen();
     void CloseHeaders();
     // A message box with the warning beep's icon and, for a right-to-left language, right-to-left

@@ -1,0 +1,86 @@
+// PhonebookDB: copying an old-format phonebook into a new-format one beside it.
+#include "store/PhonebookDB.h"
+
+#include "lang/TextIds.h"
+#include "platform/TextResourceLoader.h"
+
+std::wstring PhonebookDB::NewFormatPath(const std::wstring& oldPath) {
+    const std::size_t dot = oldPath.find_last_of(L'.');
+    return (dot == std::wstring::npos ? std::wstring() : oldPath.substr(0, dot + 1)) + L"qpb";
+}
+
+bool PhonebookDB::ConvertOldFormat() {
+    if (path.empty())
+        return false;
+    const std::wstring oldPath = path;
+
+    // Only a writable old-format phonebook is converted; an open failure has told the user.
+    isNewFormat = 1;
+    const bool convertible = Open(oldPath, 0, false) && readOnly == 0 && isNewFormat == 0;
+    Close();
+    if (!convertible)
+        return false;
+
+    path = NewFormatPath(oldPath);
+    if (OperatingSystem::FileExists(path)) {
+        const std::wstring caption = TextResourceLoader::LoadStringW(TextId::ConvertCaption);
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+            StoreMessageBox(nullptr, caption, TextResourceLoader::LoadStringW(TextId::FileReadOnlyMessage),
+                            MB_OK | MB_ICONWARNING);
+            return false;
+        }
+        if (StoreMessageBox(nullptr, caption, TextResourceLoader::LoadStringW(TextId::FileExistsReplaceQuestion),
+                            MB_OKCANCEL | MB_ICONWARNING) != IDOK)
+            return false;
+        if (!DeleteFileW(path.c_str()))
+            return false;
+    }
+
+    bool success = false;
+    bool createAttempted = false;
+    {
+        PhonebookDB source;
+        source.owner = owner;
+        source.isNewFormat = 1;
+        source.LocateEngine();
+        if (source.Open(oldPath, 0, true)) {
+            PhonebookItemList items;
+            source.SetSearchPattern(L"");
+            source.Enumerate(items, true);
+
+            createAttempted = true;
+            success = Create(path);
+            if (success) {
+                WPBE scratch{};
+                InitRecord(scratch);
+                // The engine lists every entry before the groups, so each group's members exist in
+                // the new file (where they are found by name and fax number) when the group comes.
+                for (const PhonebookItemList::Element& item : items) {
+                    ResetRecord(scratch);
+                    ItemToRecord(scratch, *item);
+                    if (item->itemType != PB_ITEM_TYPE_GROUP) {
+                        success = AddEntry(scratch, false) == PB_OK;
+                    } else {
+                        PhonebookItemList members;
+                        source.LoadCurrent(static_cast<uint16_t>(item->id));
+                        source.ListMembers(members);
+                        std::wstring name = item->name;
+                        success = CreateGroup(name, nullptr, false);
+                        if (success && !members.Empty())
+                            success = AddItemsToGroup(CurrentRecordId(), members);
+                    }
+                    if (!success)
+                        break;
+                }
+                FreeRecord(scratch);
+            }
+            source.Close();
+        }
+    }
+    Close();
+    // A half-written new file would stop the next open from offering the conversion again.
+    if (!success && createAttempted)
+        DeleteFileW(path.c_str());
+    return success;
+}
