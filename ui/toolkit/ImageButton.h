@@ -9,6 +9,7 @@
 // The object must outlive the button's window or be destroyed first; either order is safe.
 
 #include "platform/OperatingSystem.h"
+#include "ui/toolkit/ThemeApi.h"
 #include "ui/toolkit/TransparentBitmap.h"
 
 #include <windows.h>
@@ -68,5 +69,6 @@ private:
     bool hot_ = false;
     bool themed_ = false;
     OperatingSystem system_; // holds UxTheme.dll while themed
+    ThemeApi themeApi_;      // its functions; all null when not themed
     WNDPROC previousProcedure_ = nullptr;
 };

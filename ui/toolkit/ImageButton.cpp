@@ -1,0 +1,220 @@
+#include "ui/toolkit/ImageButton.h"
+
+namespace {
+
+// Visual-style part and states of a push button.
+constexpr int kPushButtonPart = 1;
+constexpr int kStateNormal = 1, kStateHot = 2, kStatePressed = 3, kStateDisabled = 4, kStateDefault = 5;
+
+void Line(HDC dc, int x0, int y0, int x1, int y1) {
+    MoveToEx(dc, x0, y0, nullptr);
+    LineTo(dc, x1, y1); // the end point is not drawn
+}
+
+} // namespace
+
+ImageButton::ImageButton() {
+    themed_ = OperatingSystem::IsUiThemeEnabled();
+    if (themed_)
+        themeApi_ = ThemeApi::Load(system_);
+}
+
+ImageButton::~ImageButton() {
+    Detach();
+}
+
+void ImageButton::Detach() {
+    if (button_ && previousProcedure_ && IsWindow(button_)) {
+        SetWindowLongPtrW(button_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProcedure_));
+        SetWindowLongPtrW(button_, GWLP_USERDATA, 0);
+    }
+    previousProcedure_ = nullptr;
+    button_ = nullptr;
+}
+
+bool ImageButton::LoadImages(UINT normalId, UINT disabledId) {
+    if (!normalImage_.Load(normalId))
+        return false;
+    bool loaded = true;
+    if (disabledId != 0)
+        loaded = disabledImage_.Load(disabledId);
+    else
+        disabledImage_.Release();
+    if (button_)
+        InvalidateRect(button_, nullptr, TRUE);
+    return loaded;
+}
+
+bool ImageButton::Attach(HWND dialog, HWND button) {
+    if (!button || !IsWindow(button) || button_)
+        return false;
+    dialog_ = dialog;
+    button_ = button;
+    SetWindowLongPtrW(button, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    previousProcedure_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ImageButton::WindowProcedure)));
+
+    RECT box{0, 0, imageBoxWidth - 4, imageBoxHeight - 4};
+    MapDialogRect(dialog, &box);
+    imageWidth_ = box.right;
+    imageHeight_ = box.bottom;
+    imageLeft_ = (buttonWidth - imageWidth_) / 2;
+    imageTop_ = (buttonHeight - imageHeight_) / 2;
+    SetWindowPos(button, nullptr, 0, 0, buttonWidth, buttonHeight,
+                 SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOZORDER);
+    return true;
+}
+
+void ImageButton::InvalidateFrame() const {
+    RECT rect{};
+    GetClientRect(button_, &rect);
+    InflateRect(&rect, 1, 1);
+    InvalidateRect(button_, &rect, TRUE);
+}
+
+LRESULT CALLBACK ImageButton::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<ImageButton*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self || self->button_ != window)
+        return DefWindowProcW(window, message, wParam, lParam);
+    try {
+        return self->OnMessage(message, wParam, lParam);
+    } catch (...) {
+        return 0;
+    }
+}
+
+LRESULT ImageButton::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    const WNDPROC previous = previousProcedure_;
+    const HWND button = button_;
+    switch (message) {
+    case WM_KILLFOCUS:
+    case WM_MOUSELEAVE:
+        hot_ = false;
+        InvalidateFrame();
+        break;
+    case WM_ENABLE:
+        InvalidateFrame();
+        break;
+    case WM_MOUSEMOVE:
+        if (!themed_)
+            break;
+        if (GetActiveWindow() != nullptr) {
+            if ((wParam & MK_LBUTTON) == 0 && !hot_) {
+                hot_ = true;
+                InvalidateFrame();
+                TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, button_, 0};
+                TrackMouseEvent(&track);
+                return 0;
+            }
+        } else if (hot_) {
+            hot_ = false;
+            InvalidateFrame();
+            return 0;
+        }
+        break;
+    case WM_NCDESTROY:
+        // The button goes first: give it back its own procedure and forget it.
+        Detach();
+        break;
+    default:
+        break;
+    }
+    return CallWindowProcW(previous, button, message, wParam, lParam);
+}
+
+void ImageButton::DrawThemedBackground(HDC dc, const RECT& rect, UINT state) const {
+    const ThemeApi& api = themeApi_;
+    if (!api.CanDraw())
+        return;
+    ThemeApi::Theme theme = api.OpenThemeData(button_, L"BUTTON");
+    if (!theme)
+        return;
+    int part;
+    if (state & ODS_FOCUS)
+        part = hot_ ? kStateHot : kStateDefault;
+    else if (hot_)
+        part = kStateHot;
+    else if (state & ODS_SELECTED)
+        part = kStatePressed;
+    else if (state & ODS_DISABLED)
+        part = kStateDisabled;
+    else
+        part = kStateNormal;
+    api.DrawThemeBackground(theme, dc, kPushButtonPart, part, &rect, nullptr);
+    api.CloseThemeData(theme);
+}
+
+void ImageButton::Draw(const DRAWITEMSTRUCT& item) {
+    HDC dc = item.hDC;
+    const RECT& r = item.rcItem;
+    const bool selected = (item.itemState & ODS_SELECTED) != 0;
+    const bool disabled = (item.itemState & ODS_DISABLED) != 0;
+    const bool focused = (item.itemState & ODS_FOCUS) != 0;
+    const RECT imageRect{r.left + imageLeft_, r.top + imageTop_, r.right - imageLeft_, r.bottom - imageTop_};
+
+    if (themed_) {
+        DrawThemedBackground(dc, r, item.itemState);
+    } else {
+        FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+        if (selected) {
+            DrawPressedFrame(dc, r);
+        } else if (disabled) {
+            RECT edge = r;
+            DrawEdge(dc, &edge, EDGE_RAISED, BF_RECT);
+        } else {
+            DrawRaisedFrame(dc, r, focused);
+        }
+    }
+
+    if (disabled)
+        disabledImage_.Draw(dc, imageLeft_, imageTop_, imageWidth_, imageHeight_);
+    else if (selected)
+        normalImage_.Draw(dc, imageLeft_, imageTop_ + 1, imageWidth_, imageHeight_);
+    else
+        normalImage_.Draw(dc, imageLeft_, imageTop_, imageWidth_, imageHeight_);
+
+    if (focused)
+        DrawFocusRect(dc, &imageRect);
+}
+
+void ImageButton::DrawRaisedFrame(HDC dc, const RECT& rect, bool focused) {
+    int l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+    HGDIOBJ oldBrush = SelectObject(dc, GetSysColorBrush(COLOR_BTNFACE));
+    RoundRect(dc, l, t, r, b, 2, 2);
+    if (focused) {
+        ++l, ++t, --r, --b;
+        SelectObject(dc, GetStockObject(NULL_BRUSH));
+        Rectangle(dc, l, t, r, b);
+    }
+    HPEN light = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+    HPEN shadow = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
+    SelectObject(dc, light);
+    Line(dc, l + 1, t + 1, r - 2, t + 1);
+    Line(dc, l + 1, t + 2, r - 3, t + 2);
+    Line(dc, l + 1, t + 1, l + 1, b - 2);
+    Line(dc, l + 2, t + 1, l + 2, b - 3);
+    SelectObject(dc, shadow);
+    Line(dc, l + 1, b - 2, r - 1, b - 2);
+    Line(dc, l + 2, b - 3, r - 1, b - 3);
+    Line(dc, r - 2, t + 1, r - 2, b - 1);
+    Line(dc, r - 3, t + 2, r - 3, b - 1);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(light);
+    DeleteObject(shadow);
+}
+
+void ImageButton::DrawPressedFrame(HDC dc, const RECT& rect) {
+    const int l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+    HGDIOBJ oldBrush = SelectObject(dc, GetSysColorBrush(COLOR_BTNFACE));
+    RoundRect(dc, l, t, r, b, 2, 2);
+    HPEN shadow = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
+    SelectObject(dc, shadow);
+    Line(dc, l + 1, t + 1, r - 1, t + 1);
+    Line(dc, l + 1, t + 1, l + 1, b - 1);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(shadow);
+}
