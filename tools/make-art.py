@@ -6,6 +6,7 @@ The pictures are committed under resources/art; run this script after changing a
 Pure Python (no imaging library): a small canvas with rectangles, lines and ellipses, written out
 as 24-bit BMP files (RGB(0,128,0) marks transparent pixels) and a 32-bit icon with alpha.
 """
+import math
 import os
 import struct
 
@@ -107,10 +108,561 @@ def write_ico(canvases, name):
 # ---- Palette -----------------------------------------------------------------------------------
 NAVY = (28, 58, 112)
 BLUE = (52, 101, 164)
+LIGHT_BLUE = (150, 190, 235)
+PALE_BLUE = (214, 230, 248)
 PAPER = (250, 250, 244)
+WHITE = (255, 255, 255)
 GREY = (120, 120, 120)
+LIGHT_GREY = (200, 200, 200)
 DARK = (40, 40, 40)
 ORANGE = (230, 140, 30)
+YELLOW = (245, 205, 60)
+RED = (204, 40, 40)
+GREEN = (46, 160, 67)     # never (0, 128, 0): that one is transparent
+SKIN = (240, 200, 160)
+BROWN = (160, 110, 60)
+
+# Letters of the pixel drawings below.
+INK = {
+    ".": TRANSPARENT, "K": DARK, "W": WHITE, "P": PAPER, "B": BLUE, "N": NAVY, "L": LIGHT_BLUE,
+    "Y": YELLOW, "O": ORANGE, "R": RED, "G": GREEN, "g": GREY, "l": LIGHT_GREY, "s": SKIN, "b": BROWN,
+}
+
+
+def sprite(rows):
+    """A pixel drawing: one string per row, one letter of INK per pixel."""
+    width = len(rows[0])
+    assert all(len(r) == width for r in rows), rows
+    c = Canvas(width, len(rows))
+    for y, row in enumerate(rows):
+        for x, ch in enumerate(row):
+            c.px[y][x] = INK[ch]
+    return c
+
+
+def stamp(target, picture, x0, y0):
+    """Draws `picture` onto `target` at (x0, y0), leaving its transparent pixels out."""
+    for y in range(picture.h):
+        for x in range(picture.w):
+            if picture.px[y][x] != TRANSPARENT:
+                target.put(x0 + x, y0 + y, picture.px[y][x])
+
+
+def mirrored(picture):
+    out = Canvas(picture.w, picture.h)
+    out.px = [list(reversed(row)) for row in picture.px]
+    return out
+
+
+def flipped(picture):
+    out = Canvas(picture.w, picture.h)
+    out.px = [list(row) for row in reversed(picture.px)]
+    return out
+
+
+def greyed(picture):
+    """The disabled look: grey shades, lightened, on the same transparent pixels."""
+    out = Canvas(picture.w, picture.h)
+    for y in range(picture.h):
+        for x in range(picture.w):
+            c = picture.px[y][x]
+            if c != TRANSPARENT:
+                v = (c[0] * 30 + c[1] * 59 + c[2] * 11) // 100
+                v = 128 + v // 2
+                c = (v, v, v)
+            out.px[y][x] = c
+    return out
+
+
+# ---- Small parts -------------------------------------------------------------------------------
+HELP = sprite([
+    ".....KKKKKK.....",
+    "...KKBBBBBBKK...",
+    "..KBBBBBBBBBBK..",
+    ".KBBBBWWWWBBBBK.",
+    ".KBBBWWBBWWBBBK.",
+    "KBBBBWWBBWWBBBBK",
+    "KBBBBBBBBWWBBBBK",
+    "KBBBBBBBWWBBBBBK",
+    "KBBBBBBWWBBBBBBK",
+    "KBBBBBBWWBBBBBBK",
+    "KBBBBBBBBBBBBBBK",
+    ".KBBBBBWWBBBBBK.",
+    ".KBBBBBWWBBBBBK.",
+    "..KBBBBBBBBBBK..",
+    "...KKBBBBBBKK...",
+    ".....KKKKKK.....",
+])
+
+PERSON = sprite([
+    "....KKKK....",
+    "...KssssK...",
+    "..KssssssK..",
+    "..KssssssK..",
+    "..KssssssK..",
+    "...KssssK...",
+    "....KKKK....",
+    "..KKBBBBKK..",
+    ".KBBBBBBBBK.",
+    "KBBBBBBBBBBK",
+    "KBBBBBBBBBBK",
+    "KBBBBBBBBBBK",
+    "KKKKKKKKKKKK",
+])
+
+SMALL_PERSON = sprite([
+    "..KKKK..",
+    ".KssssK.",
+    ".KssssK.",
+    ".KssssK.",
+    "..KKKK..",
+    ".KBBBBK.",
+    "KBBBBBBK",
+    "KBBBBBBK",
+    "KBBBBBBK",
+    "KKKKKKKK",
+])
+
+BACK_PERSON = sprite([
+    "..KKKK..",
+    ".KssssK.",
+    ".KssssK.",
+    ".KssssK.",
+    "..KKKK..",
+    ".KNNNNK.",
+    "KNNNNNNK",
+    "KNNNNNNK",
+    "KNNNNNNK",
+    "KKKKKKKK",
+])
+
+PLUS = sprite([
+    "..KKK..",
+    "..KGK..",
+    "KKKGKKK",
+    "KGGGGGK",
+    "KKKGKKK",
+    "..KGK..",
+    "..KKK..",
+])
+
+STAR = sprite([
+    "...K...",
+    "..KYK..",
+    "KKKYKKK",
+    "KYYYYYK",
+    ".KYYYK.",
+    ".KYKYK.",
+    ".K...K.",
+])
+
+PENCIL = sprite([
+    ".......KK.",
+    "......KRRK",
+    ".....KYRRK",
+    "....KYYYK.",
+    "...KYYYK..",
+    "..KYYYK...",
+    ".KsYYK....",
+    ".KssK.....",
+    "KKK.......",
+])
+
+CROSS = sprite([
+    ".KK........KK.",
+    "KRRK......KRRK",
+    "KRRRK....KRRRK",
+    ".KRRRK..KRRRK.",
+    "..KRRRKKRRRK..",
+    "...KRRRRRRK...",
+    "....KRRRRK....",
+    "....KRRRRK....",
+    "...KRRRRRRK...",
+    "..KRRRKKRRRK..",
+    ".KRRRK..KRRRK.",
+    "KRRRK....KRRRK",
+    "KRRK......KRRK",
+    ".KK........KK.",
+])
+
+ARROW_UP = sprite([
+    ".....KK.....",
+    "....KBBK....",
+    "...KBBBBK...",
+    "..KBBBBBBK..",
+    ".KBBBBBBBBK.",
+    "KKKKBBBBKKKK",
+    "...KBBBBK...",
+    "...KBBBBK...",
+    "...KBBBBK...",
+    "...KBBBBK...",
+    "...KBBBBK...",
+    "...KKKKKK...",
+])
+
+ARROW_RIGHT = sprite([
+    "......K.....",
+    "......KK....",
+    "......KBK...",
+    "KKKKKKKBBK..",
+    "KBBBBBBBBBK.",
+    "KBBBBBBBBBK.",
+    "KKKKKKKBBK..",
+    "......KBK...",
+    "......KK....",
+    "......K.....",
+])
+
+GREEN_ARROW = sprite([
+    ".....K...",
+    ".....KK..",
+    "KKKKKKGK.",
+    "KGGGGGGGK",
+    "KKKKKKGK.",
+    ".....KK..",
+    ".....K...",
+])
+
+FOLDER = sprite([
+    ".KKKKK..........",
+    "KbbbbbK.........",
+    "KbbbbbbKKKKKKK..",
+    "KbbbbbbbbbbbbK..",
+    "KbbKKKKKKKKKKKKK",
+    "KbKYYYYYYYYYYYYK",
+    "KbKYYYYYYYYYYYK.",
+    "KKYYYYYYYYYYYYK.",
+    "KKYYYYYYYYYYYK..",
+    "KKYYYYYYYYYYYK..",
+    ".KKKKKKKKKKKKK..",
+])
+
+MAGNIFIER = sprite([
+    "..KKKK...",
+    ".KLWLLK..",
+    "KLWLLLLK.",
+    "KLLLLLLK.",
+    "KLLLLLLK.",
+    ".KLLLLK..",
+    "..KKKKbK.",
+    "......bbK",
+    ".......KK",
+])
+
+BIG_PLUS = sprite([
+    "....KKKK....",
+    "....KGGK....",
+    "....KGGK....",
+    "....KGGK....",
+    "KKKKKGGKKKKK",
+    "KGGGGGGGGGGK",
+    "KGGGGGGGGGGK",
+    "KKKKKGGKKKKK",
+    "....KGGK....",
+    "....KGGK....",
+    "....KGGK....",
+    "....KKKK....",
+])
+
+BIG_MINUS = sprite([
+    "KKKKKKKKKKKK",
+    "KRRRRRRRRRRK",
+    "KRRRRRRRRRRK",
+    "KKKKKKKKKKKK",
+])
+
+
+def sheet(c, x0, y0, x1, y1, lines=True):
+    """A sheet of paper with printed lines."""
+    c.rect(x0, y0, x1, y1, PAPER)
+    c.frame(x0, y0, x1, y1, DARK)
+    if lines:
+        for y in range(y0 + 3, y1 - 1, 2):
+            c.line(x0 + 2, y, x1 - 2, y, GREY)
+
+
+def book(c, x0, y0, x1, y1, cover=BLUE, edge=NAVY):
+    """A closed address book seen from the front: cover, spine and a label."""
+    c.rect(x0, y0, x1, y1, edge)
+    c.rect(x0 + 2, y0 + 1, x1 - 1, y1 - 1, cover)
+    c.frame(x0, y0, x1, y1, DARK)
+    w, h = x1 - x0, y1 - y0
+    c.rect(x0 + w // 2 - w // 6, y0 + h // 4, x1 - w // 5, y0 + h // 4 + max(1, h // 8), PAPER)
+
+
+# ---- 16 x 16 button images ---------------------------------------------------------------------
+def icon_help():
+    return HELP
+
+
+def icon_new_entry():
+    c = Canvas(16, 16)
+    stamp(c, PERSON, 0, 2)
+    stamp(c, STAR, 9, 0)
+    return c
+
+
+def icon_new_group():
+    c = Canvas(16, 16)
+    stamp(c, BACK_PERSON, 0, 2)
+    stamp(c, SMALL_PERSON, 5, 6)
+    stamp(c, STAR, 9, 0)
+    return c
+
+
+def icon_edit():
+    c = Canvas(16, 16)
+    sheet(c, 1, 1, 11, 15)
+    stamp(c, PENCIL, 6, 2)
+    return c
+
+
+def icon_delete():
+    c = Canvas(16, 16)
+    stamp(c, CROSS, 1, 1)
+    return c
+
+
+def icon_menu():
+    c = Canvas(16, 16)
+    for y in (1, 5, 9):
+        c.rect(1, y, 14, y + 2, DARK)
+        c.rect(2, y + 1, 13, y + 1, PAPER)
+    for i, y in enumerate(range(12, 16)):       # a small triangle pointing down
+        c.rect(4 + i, y, 11 - i, y, DARK)
+    return c
+
+
+def icon_copy_to_target():
+    c = Canvas(16, 16)
+    sheet(c, 0, 0, 7, 10)
+    book(c, 8, 5, 15, 15)
+    stamp(c, GREEN_ARROW, 4, 6)
+    return c
+
+
+def icon_add_members():
+    c = Canvas(16, 16)
+    stamp(c, BACK_PERSON, 0, 1)
+    stamp(c, SMALL_PERSON, 4, 5)
+    stamp(c, PLUS, 9, 9)
+    return c
+
+
+def icon_add():
+    c = Canvas(16, 16)
+    stamp(c, BIG_PLUS, 2, 2)
+    return c
+
+
+def icon_remove():
+    c = Canvas(16, 16)
+    stamp(c, BIG_MINUS, 2, 6)
+    return c
+
+
+def icon_show_member():
+    c = Canvas(16, 16)
+    stamp(c, PERSON, 0, 3)
+    stamp(c, MAGNIFIER, 7, 0)
+    return c
+
+
+def icon_up():
+    c = Canvas(16, 16)
+    stamp(c, ARROW_UP, 2, 2)
+    return c
+
+
+def icon_down():
+    c = Canvas(16, 16)
+    stamp(c, flipped(ARROW_UP), 2, 2)
+    return c
+
+
+def icon_browse():
+    c = Canvas(16, 16)
+    stamp(c, FOLDER, 0, 3)
+    return c
+
+
+def icon_next():
+    c = Canvas(14, 10)
+    stamp(c, ARROW_RIGHT, 1, 0)
+    return c
+
+
+def icon_previous():
+    return mirrored(icon_next())
+
+
+def check_strip():
+    """Three 11 x 11 boxes side by side: unchecked, checked, and the third (grey) state."""
+    c = Canvas(33, 11, WHITE)
+    tick = [(2, 5), (3, 6), (4, 7), (5, 6), (6, 5), (7, 4), (8, 3)]
+    for n in range(3):
+        x0 = n * 11
+        c.rect(x0, 0, x0 + 10, 10, WHITE if n < 2 else LIGHT_GREY)
+        c.frame(x0, 0, x0 + 10, 10, GREY)
+        c.frame(x0 + 1, 1, x0 + 9, 9, DARK)
+        if n > 0:
+            colour = DARK if n == 1 else GREY
+            for (x, y) in tick:
+                c.rect(x0 + x, y, x0 + x, y + 2, colour)
+    return c
+
+
+# ---- Pictures ----------------------------------------------------------------------------------
+def person(c, cx, top, size, body=BLUE):
+    """Head and shoulders, `size` pixels tall, centred on cx."""
+    r = size * 0.22
+    c.ellipse(cx, top + r, r + 1, r + 1, DARK)
+    c.ellipse(cx, top + r, r, r, SKIN)
+    shoulders = top + 2 * r + 1
+    bottom = top + size
+    for y in range(int(shoulders), int(bottom) + 1):
+        for x in range(c.w):
+            d = ((x - cx) / (size * 0.42)) ** 2 + ((y - bottom) / (bottom - shoulders + 1)) ** 2
+            if d <= 1.0:
+                inner = ((x - cx) / (size * 0.42 - 1.2)) ** 2 + ((y - bottom) / (bottom - shoulders)) ** 2
+                c.put(x, y, body if inner <= 1.0 and y < bottom else DARK)
+
+
+def rounded_panel(c, x0, y0, x1, y1, fill, edge):
+    c.rect(x0 + 1, y0, x1 - 1, y1, fill)
+    c.rect(x0, y0 + 1, x1, y1 - 1, fill)
+    c.line(x0 + 1, y0, x1 - 1, y0, edge)
+    c.line(x0 + 1, y1, x1 - 1, y1, edge)
+    c.line(x0, y0 + 1, x0, y1 - 1, edge)
+    c.line(x1, y0 + 1, x1, y1 - 1, edge)
+
+
+def banner_group():
+    c = Canvas(38, 38)
+    rounded_panel(c, 0, 0, 37, 37, PALE_BLUE, BLUE)
+    person(c, 11, 6, 18, NAVY)
+    person(c, 27, 6, 18, NAVY)
+    person(c, 19, 13, 23, BLUE)
+    return c
+
+
+def banner_members():
+    c = Canvas(38, 38)
+    rounded_panel(c, 0, 0, 37, 37, PALE_BLUE, BLUE)
+    sheet(c, 4, 4, 24, 33, lines=False)
+    for i, y in enumerate(range(8, 31, 5)):
+        c.rect(7, y, 9, y + 2, BLUE if i % 2 == 0 else NAVY)
+        c.line(11, y + 1, 21, y + 1, GREY)
+    c.ellipse(26, 20, 8, 8, DARK)
+    c.ellipse(26, 20, 6.5, 6.5, LIGHT_BLUE)
+    c.ellipse(24, 18, 2, 2, WHITE)
+    for d in range(6):
+        c.rect(31 + d, 25 + d, 32 + d, 26 + d, BROWN)
+    return c
+
+
+def csv_table(c, x0, y0, x1, y1):
+    """A sheet holding a small table of values: the delimited text file."""
+    sheet(c, x0, y0, x1, y1, lines=False)
+    for y in range(y0 + 3, y1 - 1, 3):
+        for cell, x in enumerate(range(x0 + 2, x1 - 3, 5)):
+            c.line(x, y, x + 3, y, (GREEN, BLUE, ORANGE)[cell % 3])
+
+
+def big_arrow(c, x0, y, x1, colour):
+    """A thick arrow pointing right, from x0 to x1, centred on row y."""
+    c.rect(x0, y - 2, x1 - 5, y + 2, colour)
+    for i in range(6):                    # the head, narrowing to the tip at x1
+        c.rect(x1 - 5 + i, y - (5 - i), x1 - 5 + i, y + (5 - i), colour)
+
+
+def csv_import():
+    c = Canvas(36, 36)
+    csv_table(c, 1, 2, 15, 22)
+    book(c, 18, 12, 34, 34)
+    big_arrow(c, 8, 25, 24, GREEN)
+    return c
+
+
+def csv_export():
+    c = Canvas(36, 36)
+    book(c, 1, 12, 17, 34)
+    csv_table(c, 20, 2, 34, 22)
+    big_arrow(c, 10, 25, 27, GREEN)
+    return c
+
+
+def conversion():
+    c = Canvas(48, 48)
+    book(c, 1, 8, 19, 32, cover=(170, 150, 120), edge=BROWN)          # the old format
+    for y in (14, 20, 26):
+        c.line(4, y, 16, y, (120, 100, 70))
+    book(c, 27, 14, 46, 46)                                           # the new one
+    big_arrow(c, 12, 37, 30, GREEN)
+    stamp(c, STAR, 40, 5)
+    return c
+
+
+def about_picture():
+    w, h = 496, 320
+    c = Canvas(w, h)
+    for y in range(h):                       # sky from deep blue to pale
+        t = y / (h - 1)
+        colour = tuple(int(a + (b - a) * t) for a, b in zip((40, 80, 150), (220, 234, 250)))
+        for x in range(w):
+            c.px[y][x] = colour
+    for k in range(5):                       # soft waves across the picture
+        base = 200 + k * 22
+        for x in range(w):
+            y = int(base + 10 * math.sin((x + k * 60) / 45.0))
+            c.rect(x, y, x, y + 2, (255, 255, 255) if k % 2 == 0 else (200, 220, 245))
+    # The phonebook with a fax sheet coming out of it, large.
+    book_x0, book_y0 = 60, 50
+    c.rect(book_x0 + 6, book_y0 + 6, book_x0 + 186, book_y0 + 236, (20, 40, 80))      # shadow
+    c.rect(book_x0, book_y0, book_x0 + 180, book_y0 + 230, NAVY)
+    c.rect(book_x0 + 16, book_y0 + 6, book_x0 + 174, book_y0 + 224, BLUE)
+    c.rect(book_x0, book_y0, book_x0 + 16, book_y0 + 230, DARK)
+    for y in range(book_y0 + 24, book_y0 + 220, 40):
+        c.rect(book_x0 - 6, y, book_x0 + 22, y + 6, LIGHT_GREY)
+    sx0, sy0 = 170, 90
+    c.rect(sx0 + 5, sy0 + 5, sx0 + 165, sy0 + 185, (60, 70, 90))
+    c.rect(sx0, sy0, sx0 + 160, sy0 + 180, PAPER)
+    c.frame(sx0, sy0, sx0 + 160, sy0 + 180, GREY)
+    c.rect(sx0 + 14, sy0 + 14, sx0 + 70, sy0 + 34, ORANGE)
+    for y in range(sy0 + 50, sy0 + 170, 14):
+        c.rect(sx0 + 14, y, sx0 + 146 - (y * 7) % 40, y + 3, GREY)
+    # Recipients on the right.
+    for i, (cx, top, size, colour) in enumerate(((380, 60, 70, NAVY), (440, 80, 60, BLUE), (400, 120, 90, BLUE))):
+        person(c, cx, top, size, colour)
+    return c
+
+
+BITMAPS = [
+    # (id, file, drawing, disabled twin (id, file) or None)
+    (248, "help.bmp", icon_help, None),
+    (256, "new-entry.bmp", icon_new_entry, (257, "new-entry-disabled.bmp")),
+    (258, "new-group.bmp", icon_new_group, (259, "new-group-disabled.bmp")),
+    (260, "edit.bmp", icon_edit, (261, "edit-disabled.bmp")),
+    (262, "delete.bmp", icon_delete, (263, "delete-disabled.bmp")),
+    (264, "menu.bmp", icon_menu, (265, "menu-disabled.bmp")),
+    (266, "copy-to-target.bmp", icon_copy_to_target, (267, "copy-to-target-disabled.bmp")),
+    (273, "add-members.bmp", icon_add_members, (270, "add-members-disabled.bmp")),
+    (272, "add.bmp", icon_add, (269, "add-disabled.bmp")),
+    (271, "remove.bmp", icon_remove, (268, "remove-disabled.bmp")),
+    (232, "show-member.bmp", icon_show_member, (237, "show-member-disabled.bmp")),
+    (180, "move-up.bmp", icon_up, (182, "move-up-disabled.bmp")),
+    (174, "move-down.bmp", icon_down, (183, "move-down-disabled.bmp")),
+    (224, "browse.bmp", icon_browse, (226, "browse-disabled.bmp")),
+    (188, "previous.bmp", icon_previous, None),
+    (189, "next.bmp", icon_next, None),
+    (229, "check-strip.bmp", check_strip, None),
+    (201, "group-banner.bmp", banner_group, None),
+    (253, "member-banner.bmp", banner_members, None),
+    (250, "csv-import.bmp", csv_import, None),
+    (252, "csv-export.bmp", csv_export, None),
+    (247, "conversion.bmp", conversion, None),
+    (255, "about.bmp", about_picture, None),
+]
 
 
 def app_icon(size):
@@ -132,6 +684,11 @@ def app_icon(size):
 def main():
     os.makedirs(OUT, exist_ok=True)
     write_ico([app_icon(32), app_icon(16)], "app.ico")
+    for _, name, draw, disabled in BITMAPS:
+        picture = draw()
+        write_bmp(picture, name)
+        if disabled:
+            write_bmp(greyed(picture), disabled[1])
 
 
 if __name__ == "__main__":
