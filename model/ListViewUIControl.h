@@ -1,0 +1,69 @@
+#pragma once
+// A report-style list view of a dialog template, seen as rows with 16-bit record ids and up to
+// six text columns. The owning dialog forwards the list's notifications to OnNotify; the control
+// sets one of three public flags saying what the user did and tells its observers.
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "model/ObserverSubject.h"
+#include "model/WindowSubclasser.h"
+
+class ListViewUIControl : public ObserverSubject, public WindowSubclasser {
+public:
+    explicit ListViewUIControl(uint16_t controlId);
+    ~ListViewUIControl() override = default;
+
+    // Finds the list in `dialog`, sets its extended styles to full-row selection and grid lines,
+    // empties it and measures its base width.
+    void Attach(HWND dialog);
+
+    // Handles one notification of the list (message must be WM_NOTIFY); true when it was a
+    // selection change or a double click that the observers were told about.
+    bool OnNotify(UINT message, int fromControlId, const NMHDR* header);
+
+    void SetRedraw(bool on);
+    int AddItem(uint16_t id, bool redraw);
+    void SetItemText(int row, int column, const std::wstring& text, bool redraw);
+    // At most maxChars - 1 characters; empty (and success false) when the list refuses.
+    std::wstring GetItemText(int row, int column, int maxChars, bool* success = nullptr) const;
+    uint16_t GetItemId(int row) const;        // 65535 when the list cannot tell
+    int FindItemById(uint16_t id) const;      // -1 when absent
+    int GetNextSelected(int from) const;      // -1 behaves as 0; -1 when none
+    int GetItemCount() const;                 // 0 without a list
+    int GetSelectedCount() const;
+    void SelectItem(int row);                 // selected, not focused
+    void DeselectAll();
+    void DeleteAllItems();
+    void DeleteItem(int row);
+    void DeleteSelectedItems();
+    // Inserts a copy of `row` (item data, columns 0 to 5 as far as both lists have them) at the
+    // top of `target`; the new row (0) or -1 when the target refuses it.
+    int CopyItemTo(int row, ListViewUIControl& target) const;
+    void InsertColumn(int index, const std::wstring& title, unsigned widthPercent);
+    void DeleteColumn(int index);
+    int GetColumnCount() const;               // -1 without a list
+    void SetColumnWidth(int column, int width);
+    // Sorts the rows by the texts of `column` without "[" and "]", case-insensitively, on their
+    // first 49 characters.
+    void SortItems(int column, bool descending);
+
+    // The text that sorting compares for a cell text (brackets removed, at most 49 characters).
+    static std::wstring SortKey(const std::wstring& cellText);
+    // Case-insensitive comparison of two sort keys as the user's language orders them.
+    static int CompareSortKeys(const std::wstring& a, const std::wstring& b);
+
+    HWND ListWindow() const { return listWindow; }
+
+    uint16_t controlId;
+    HWND listWindow = nullptr;
+    HWND dialogWindow = nullptr;
+    unsigned baseWidth = 0;
+    int columnCount = 0;
+    bool doubleClicked = false;
+    bool selectionChanged = false;
+    bool columnClicked = false;
+    int clickedColumn = 0;
+    bool hoverTips = false; // row tracking under the pointer; no list of the program uses it
+};

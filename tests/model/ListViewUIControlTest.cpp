@@ -1,0 +1,248 @@
+// The list control wrapper on a real list view in a real dialog.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "model/ListViewUIControl.h"
+#include "tests/support/TestDialog.h"
+
+namespace {
+
+using testing_support::TestControl;
+using testing_support::TestDialog;
+
+constexpr int kList = 1045;
+constexpr int kOther = 1262;
+
+class RecordingObserver : public Observer {
+public:
+    void Update(int subjectId) override { seen.push_back(subjectId); }
+    std::vector<int> seen;
+};
+
+class ListViewTest : public ::testing::Test {
+protected:
+    ListViewTest()
+        : dialog({{L"SysListView32", kList, LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER, 5, 5, 200, 120, L""},
+                  {L"SysListView32", kOther, LVS_REPORT | WS_BORDER, 5, 130, 200, 60, L""}},
+                 260, 200) {
+        list.Attach(dialog.Window());
+        other.Attach(dialog.Window());
+        dialog.onNotify = [this](int id, NMHDR* header) {
+            list.OnNotify(WM_NOTIFY, id, header);
+            other.OnNotify(WM_NOTIFY, id, header);
+        };
+        for (auto* l : {&list, &other}) {
+            l->InsertColumn(0, L"Name", 50);
+            l->InsertColumn(1, L"Fax", 50);
+        }
+    }
+
+    void Fill(ListViewUIControl& l, const std::vector<std::wstring>& names) {
+        uint16_t id = 1;
+        for (const auto& name : names) {
+            const int row = l.AddItem(id++, false);
+            l.SetItemText(row, 0, name, false);
+            l.SetItemText(row, 1, L"+1 555 " + name, false);
+        }
+    }
+
+    std::vector<std::wstring> Names(const ListViewUIControl& l) {
+        std::vector<std::wstring> names;
+        for (int row = 0; row < l.GetItemCount(); ++row)
+            names.push_back(l.GetItemText(row, 0, 260));
+        return names;
+    }
+
+    TestDialog dialog;
+    ListViewUIControl list{kList};
+    ListViewUIControl other{kOther};
+};
+
+TEST_F(ListViewTest, ConsecutiveSubjectsAreToldApartByNumber) {
+    EXPECT_EQ(other.subjectId, list.subjectId + 1);
+    RecordingObserver observer;
+    list.AddObserver(&observer);
+    other.AddObserver(&observer);
+    Fill(list, {L"Anna"});
+    Fill(other, {L"Bert"});
+    other.SelectItem(0);
+    list.SelectItem(0);
+    TestDialog::Pump();
+    EXPECT_EQ(observer.seen, (std::vector<int>{other.subjectId, list.subjectId}));
+}
+
+TEST_F(ListViewTest, FlagsFollowARealNotificationSequence) {
+    Fill(list, {L"Anna", L"Bert"});
+    struct Flags {
+        bool doubleClicked, selectionChanged, columnClicked;
+        int column;
+    };
+    std::vector<Flags> seen;
+    struct Spy : Observer {
+        std::function<void()> onUpdate;
+        void Update(int) override { onUpdate(); }
+    } spy;
+    spy.onUpdate = [&] {
+        seen.push_back({list.doubleClicked, list.selectionChanged, list.columnClicked, list.clickedColumn});
+    };
+    list.AddObserver(&spy);
+
+    // A click on the header of column 1, as the mouse makes it.
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list.ListWindow(), LVM_GETHEADER, 0, 0));
+    RECT rect = {};
+    SendMessageW(header, HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&rect));
+    const LPARAM point = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    SendMessageW(header, WM_LBUTTONUP, 0, point);
+    TestDialog::Pump();
+    ASSERT_FALSE(seen.empty()) << "no column click reached the observer";
+    EXPECT_TRUE(seen.back().columnClicked);
+    EXPECT_EQ(seen.back().column, 1);
+    EXPECT_FALSE(seen.back().selectionChanged);
+
+    // Then a selection change: the column flag is gone.
+    list.SelectItem(1);
+    TestDialog::Pump();
+    EXPECT_TRUE(seen.back().selectionChanged);
+    EXPECT_FALSE(seen.back().columnClicked);
+
+    // A double click on a row.
+    RECT rowRect = {};
+    rowRect.left = LVIR_BOUNDS;
+    SendMessageW(list.ListWindow(), LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&rowRect));
+    const LPARAM rowPoint = MAKELPARAM(rowRect.left + 5, (rowRect.top + rowRect.bottom) / 2);
+    SendMessageW(list.ListWindow(), WM_LBUTTONDBLCLK, MK_LBUTTON, rowPoint);
+    SendMessageW(list.ListWindow(), WM_LBUTTONUP, 0, rowPoint);
+    TestDialog::Pump();
+    EXPECT_TRUE(seen.back().doubleClicked);
+    EXPECT_FALSE(seen.back().selectionChanged);
+}
+
+TEST_F(ListViewTest, RowOperations) {
+    Fill(list, {L"r0", L"r1", L"r2", L"r3", L"r4"});
+    EXPECT_EQ(list.GetItemId(2), 3);
+    EXPECT_EQ(list.FindItemById(4), 3);
+    EXPECT_EQ(list.FindItemById(99), -1);
+    EXPECT_EQ(list.GetItemId(17), 65535);
+
+    list.SelectItem(1);
+    list.SelectItem(3);
+    EXPECT_EQ(list.GetNextSelected(-1), 1);
+    EXPECT_EQ(list.GetNextSelected(1), 1);
+    EXPECT_EQ(list.GetNextSelected(2), 3);
+    EXPECT_EQ(list.GetNextSelected(4), -1);
+    list.DeleteSelectedItems();
+    EXPECT_EQ(Names(list), (std::vector<std::wstring>{L"r0", L"r2", L"r4"}));
+
+    Fill(other, {L"X"});
+    EXPECT_EQ(list.CopyItemTo(1, other), 0);
+    EXPECT_EQ(Names(other), (std::vector<std::wstring>{L"r2", L"X"}));
+    EXPECT_EQ(other.GetItemText(0, 1, 260), L"+1 555 r2");
+    EXPECT_EQ(other.GetItemId(0), list.GetItemId(1));
+
+    // Ids are 16-bit, also above 32767 (stored sign-extended).
+    const int high = list.AddItem(40000, false);
+    EXPECT_EQ(list.GetItemId(high), 40000);
+    EXPECT_EQ(list.FindItemById(40000), high);
+
+    // Long texts: at most maxChars - 1 characters.
+    list.SetItemText(0, 0, std::wstring(60, L'x'), false);
+    EXPECT_EQ(list.GetItemText(0, 0, 50).size(), 49u);
+
+    list.DeleteAllItems();
+    EXPECT_EQ(list.GetItemCount(), 0);
+    EXPECT_TRUE(IsWindowEnabled(list.ListWindow()));
+}
+
+TEST_F(ListViewTest, SortsByTextWithoutBracketsIgnoringCase) {
+    struct Case {
+        std::vector<std::wstring> rows;
+        bool descending;
+        std::vector<std::wstring> expected;
+    } const cases[] = {
+        {{L"b", L"[A]", L"c"}, false, {L"[A]", L"b", L"c"}},
+        {{L"b", L"[A]", L"c"}, true, {L"c", L"b", L"[A]"}},
+        {{L"Carol", L"[bob]", L"alice"}, false, {L"alice", L"[bob]", L"Carol"}},
+        {{L"Carol", L"[bob]", L"alice"}, true, {L"Carol", L"[bob]", L"alice"}},
+    };
+    for (const auto& c : cases) {
+        list.DeleteAllItems();
+        Fill(list, c.rows);
+        list.SortItems(0, c.descending);
+        EXPECT_EQ(Names(list), c.expected);
+    }
+    // Only the first 49 characters count: these two are equal and keep no particular order,
+    // while the 49th character decides between the others.
+    EXPECT_EQ(ListViewUIControl::SortKey(std::wstring(49, L'a') + L"b"), std::wstring(49, L'a'));
+    EXPECT_EQ(ListViewUIControl::SortKey(L"[Sales] team"), L"Sales team");
+}
+
+TEST_F(ListViewTest, ColumnsAreMeasuredAgainstTheBaseWidth) {
+    ListViewUIControl fresh(kOther);
+    fresh.Attach(dialog.Window()); // no columns yet after this? the fixture added two
+    while (fresh.GetColumnCount() > 0)
+        fresh.DeleteColumn(0);
+    fresh.baseWidth = 400;
+    fresh.InsertColumn(0, L"Name", 50);
+    EXPECT_EQ(SendMessageW(fresh.ListWindow(), LVM_GETCOLUMNWIDTH, 0, 0), 200);
+    EXPECT_EQ(fresh.GetColumnCount(), 1);
+
+    ListViewUIControl missing(4711);
+    missing.Attach(dialog.Window());
+    EXPECT_EQ(missing.GetColumnCount(), -1);
+    EXPECT_EQ(missing.AddItem(1, false), -1);
+    EXPECT_EQ(missing.GetItemText(0, 0, 50), L"");
+}
+
+// The subclassing mechanism on a plain edit control.
+class Recorder : public WindowSubclasser {
+public:
+    LRESULT WindowProc(HWND, UINT message, WPARAM wParam, LPARAM) override {
+        if (message == WM_CHAR && wParam == L'x') {
+            skipReplaced = true; // swallow
+            return 0;
+        }
+        if (message == WM_GETTEXTLENGTH) {
+            handled = true; // our answer wins over the edit's
+            return 777;
+        }
+        return 0;
+    }
+};
+
+TEST(WindowSubclasser, DispatchesFirstAndRestoresAtDestruction) {
+    TestDialog dialog({{L"Edit", 100, WS_BORDER, 5, 5, 100, 14, L""}});
+    HWND edit = dialog.Control(100);
+    const auto original = GetWindowLongPtrW(edit, GWLP_WNDPROC);
+    {
+        Recorder recorder;
+        recorder.window = edit;
+        ASSERT_TRUE(recorder.Subclass());
+        EXPECT_NE(GetPropW(edit, WindowSubclasser::kObjectProperty), nullptr);
+        SendMessageW(edit, WM_CHAR, L'a', 0);
+        SendMessageW(edit, WM_CHAR, L'x', 0);
+        SendMessageW(edit, WM_CHAR, L'b', 0);
+        EXPECT_EQ(SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0), 777);
+        recorder.Unsubclass();
+        wchar_t text[16] = {};
+        GetWindowTextW(edit, text, 16);
+        EXPECT_STREQ(text, L"ab");
+    }
+    EXPECT_EQ(GetWindowLongPtrW(edit, GWLP_WNDPROC), original);
+    EXPECT_EQ(GetPropW(edit, WindowSubclasser::kProcProperty), nullptr);
+
+    // A window destroyed while subclassed is unsubclassed on its way out.
+    Recorder late;
+    late.window = edit;
+    ASSERT_TRUE(late.Subclass());
+    DestroyWindow(edit);
+    EXPECT_EQ(late.window, nullptr);
+    EXPECT_EQ(late.replacedProc, nullptr);
+}
+
+} // namespace
