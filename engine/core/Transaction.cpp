@@ -5,7 +5,12 @@
 #include "PhonebookEngine.h"
 #include "PhonebookFormat.h"
 
+#include <algorithm>
+
 namespace pbengine {
+namespace {
+constexpr uint64_t kGrowStep = 64 * 1024;
+}
 
 Extent Transaction::Allocate(uint32_t length) {
     // First fit between the ranges in use; past the last one otherwise.
@@ -55,6 +60,19 @@ int Transaction::Commit() {
     }
     Release(image_.slot.index);
     const Extent indexWhere = Allocate(static_cast<uint32_t>(index.size()));
+    // Grow the file in zero-filled steps rather than with every change: a flush that must
+    // also record a new file size and new blocks costs several times one that does not.
+    uint64_t end = uint64_t(indexWhere.offset) + indexWhere.length, size = 0;
+    for (const auto& w : writes_)
+        end = std::max<uint64_t>(end, uint64_t(w.where.offset) + w.where.length);
+    if (!io_.Size(size))
+        return PB_IO_ERROR;
+    if (end > size) {
+        const uint64_t grown = (end + kGrowStep - 1) / kGrowStep * kGrowStep;
+        std::vector<uint8_t> zeros(grown - size);
+        if (!io_.Write(size, zeros.data(), zeros.size()))
+            return PB_IO_ERROR;
+    }
     for (const auto& w : writes_)
         if (!io_.Write(w.where.offset, w.bytes.data(), w.bytes.size()))
             return PB_IO_ERROR;

@@ -164,7 +164,14 @@ TEST(DamagedFiles, EveryFlippedByteIsCaughtOrHarmless) {
     const std::string after = Dump(*original);
     const std::string before = Dump(*SmallBook(false));
     ASSERT_NE(after.substr(0, 3), "BAD");
-    for (size_t i = 0; i < original->size(); ++i) {
+    // Every byte in use, and some of the zero-filled room the file grows into.
+    PhonebookImage sound;
+    ASSERT_EQ(PhonebookFormat::Parse(original->data(), original->size(), sound, nullptr), PB_OK);
+    size_t end = PhonebookFormat::kHeaderSize;
+    for (const auto& [offset, length] : sound.used)
+        end = std::max<size_t>(end, offset + length);
+    end = std::min(end + 64, original->size());
+    for (size_t i = 0; i < end; ++i) {
         auto damaged = *original;
         damaged[i] ^= 0x5A;
         if (OpenRc(damaged) == PB_OK) {
