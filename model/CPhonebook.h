@@ -1,0 +1,111 @@
+#pragma once
+// The model of the open phonebook: it owns the store, keeps the user's filter text and turns
+// what the store finds into rows of one or two list views (the main list, or a dialog's lists
+// while that dialog runs). Every window that shows or changes phonebook contents works on rows
+// through it. User-interface thread only.
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "model/ListViewUIControl.h"
+#include "store/PhonebookDB.h"
+
+class CPhonebook {
+public:
+    static constexpr uint16_t kNotShown = 65535; // InsertRow: the record has no row
+    static constexpr int kColumns = 6;           // name, fax, organization, phone, e-mail, mailbox
+
+    explicit CPhonebook(HWND owner);
+    virtual ~CPhonebook();
+    CPhonebook(const CPhonebook&) = delete;
+    CPhonebook& operator=(const CPhonebook&) = delete;
+
+    // ---- Lists, filter, refresh ----
+    void ClosePhonebook();
+    void SetFilterText(const std::wstring& text);
+    void Refresh(bool includeGroups);
+    void BindEntryList(ListViewUIControl* list);
+    void BindSecondList(ListViewUIControl* list);
+    void ActivateEntryList();
+    void ActivateSecondList();
+    void SetupColumns(ListViewUIControl* list);
+    void Populate(bool useEntryList);
+
+    // ---- Rows of the active list ----
+    int GetRowCount() const;
+    int GetSelectedCount() const;
+    int GetSelectedRow() const;
+    void SelectRow(int row);
+    bool IsEntryRow(int row) const;
+    std::wstring GetRowText(int row, int column);
+    std::wstring GetRowName(int row);
+    std::wstring GetRowFaxNumber(int row);
+    std::wstring GetRowOrganization(int row);
+    std::wstring GetRowPhoneNumber(int row);
+    std::wstring GetRowEmailAddress(int row);
+    std::wstring GetRowMailbox(int row);
+    int GetRowRecord(WPBE& record, int row);
+    int GetRowRecord(PBE& record, int row);
+    uint16_t InsertRow(const WPBE& record, bool redraw);
+    uint16_t InsertRow(const PBE& record, bool redraw);
+    void SetRowTexts(int row, const WPBE& record, bool redraw);
+    void SetRowTexts(int row, const PBE& record, bool redraw);
+    void SortByColumn(int column);
+    bool IsOpen() const;
+    bool ListContainsId(uint16_t id, const ListViewUIControl& list) const;
+    int CopyAllRows(const ListViewUIControl& from, ListViewUIControl& to);
+
+    // ---- Changing the phonebook through rows ----
+    bool LoadGroupOfRow(int row);
+    void FillRecord(WPBE& record, const std::wstring& name, const std::wstring& fax,
+                    const std::wstring& organization, const std::wstring& phone, const std::wstring& email,
+                    const std::wstring& mailbox);
+    void FillRecord(PBE& record, const std::wstring& name, const std::wstring& fax,
+                    const std::wstring& organization, const std::wstring& phone, const std::wstring& email,
+                    const std::wstring& mailbox);
+    int AddNewEntry(const std::wstring& name, const std::wstring& fax, const std::wstring& organization,
+                    const std::wstring& phone, const std::wstring& email, const std::wstring& mailbox,
+                    bool showMessages, bool showRow);
+    int AddRecord(WPBE& record, bool showMessages, bool showRow);
+    int AddRecord(PBE& record, bool showMessages, bool showRow);
+    bool ModifySelectedRow(const std::wstring& name, const std::wstring& fax, const std::wstring& organization,
+                           const std::wstring& phone, const std::wstring& email, const std::wstring& mailbox);
+    bool IsRowUnchanged(int row, const std::wstring& name, const std::wstring& fax, const std::wstring& organization,
+                        const std::wstring& phone, const std::wstring& email, const std::wstring& mailbox);
+    void DeleteSelection();
+    void CopySelectionToPhonebook(std::wstring currentPath, std::wstring targetPath);
+    bool ConvertAndOpen(const std::wstring& path);
+
+    // ---- State ----
+    PhonebookDB store;
+    ListViewUIControl* entryList = nullptr;
+    ListViewUIControl* secondList = nullptr;
+    bool entryListActive = true;
+    std::wstring filterText;
+    std::wstring faxCharacters;
+    std::wstring mailboxCharacters;
+    // Per list and column, whether the next sort by that column is descending: columns 0 to 5
+    // of secondList, then columns 0 to 5 of entryList.
+    bool sortDescending[2 * kColumns] = {};
+    PhonebookItemList items;
+
+    ListViewUIControl* ActiveList() const { return entryListActive ? entryList : secondList; }
+
+private:
+    template <class Record> int GetRowRecordAs(Record& record, int row);
+    template <class Record> uint16_t InsertRowAs(const Record& record, bool redraw);
+    template <class Record> void SetRowTextsAs(int row, const Record& record, bool redraw);
+    template <class Record> std::wstring RecordFieldText(int row, int column);
+    template <class Record> void PopulateAs();
+    template <class Record> int AddNewEntryAs(const std::wstring (&texts)[kColumns], bool showMessages, bool showRow);
+    template <class Record> int AddRecordAs(Record& record, bool showMessages, bool showRow);
+    template <class Record> bool ModifySelectedRowAs(const std::wstring (&texts)[kColumns]);
+    template <class Record> bool IsRowUnchangedAs(int row, const std::wstring (&texts)[kColumns]);
+    template <class Record> void CollectSelection(PhonebookItemList& collected, RemovalResultList* pairs);
+    template <class Record> bool LoadGroupOfRowAs(int row);
+    template <class Record> bool CopyItemToTarget(const PhonebookItem& item, const std::wstring& currentPath,
+                                                  const std::wstring& targetPath);
+    bool FaxIsListable(const std::wstring& fax) const;
+    void SortEntryListByName();
+};

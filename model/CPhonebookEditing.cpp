@@ -1,0 +1,268 @@
+// The model's operations that change the phonebook through rows, or hand records elsewhere.
+#include "model/CPhonebook.h"
+
+#include "model/WaitCursor.h"
+#include "platform/WideFormat.h"
+#include "platform/WideString.h"
+#include "model/RecordAccess.h"
+
+namespace {
+
+using namespace model_detail;
+
+constexpr size_t kNameLimit = 31;
+constexpr size_t kFaxLimit = 46;
+constexpr size_t kOrganizationLimit = 59;
+constexpr size_t kPhoneLimit = 46;
+constexpr size_t kEmailLimit = 59;
+constexpr size_t kMailboxLimit = 3;
+
+enum Text { kName, kFax, kOrganization, kPhone, kEmail, kMailbox };
+
+} // namespace
+
+// ---- Filling records -----------------------------------------------------------------------
+
+void CPhonebook::FillRecord(WPBE& record, const std::wstring& name, const std::wstring& fax,
+                            const std::wstring& organization, const std::wstring& phone, const std::wstring& email,
+                            const std::wstring& mailbox) {
+    PutText(record.name, name, kNameLimit);
+    PutText(record.fax, fax, kFaxLimit);
+    if (char16_t* field = FieldOf(record, PB_FIELD_ORGANIZATION))
+        PutText(field, organization, kOrganizationLimit);
+    if (char16_t* field = FieldOf(record, PB_FIELD_PHONE))
+        PutText(field, phone, kPhoneLimit);
+    if (char16_t* field = FieldOf(record, PB_FIELD_EMAIL))
+        PutText(field, email, kEmailLimit);
+    if (char16_t* field = FieldOf(record, PB_FIELD_MAILBOX))
+        PutText(field, mailbox, kMailboxLimit);
+}
+
+void CPhonebook::FillRecord(PBE& record, const std::wstring& name, const std::wstring& fax,
+                            const std::wstring& organization, const std::wstring& phone, const std::wstring& email,
+                            const std::wstring& mailbox) {
+    PutAnsiText(record.name, sizeof(record.name), name);
+    PutAnsiText(record.fax, sizeof(record.fax), fax);
+    if (char* field = FieldOf(record, PB_FIELD_ORGANIZATION))
+        PutAnsiText(field, PB_FIELD_BUFFER_CHARS, organization);
+    if (char* field = FieldOf(record, PB_FIELD_PHONE))
+        PutAnsiText(field, PB_FIELD_BUFFER_CHARS, phone);
+    if (char* field = FieldOf(record, PB_FIELD_EMAIL))
+        PutAnsiText(field, PB_FIELD_BUFFER_CHARS, email);
+    // The old format keeps the mailbox right-aligned in three places.
+    if (char* field = FieldOf(record, PB_FIELD_MAILBOX))
+        PutAnsiText(field, PB_FIELD_BUFFER_CHARS, mailbox.empty() ? std::wstring() : pb::FormatW(L"%3s", {mailbox}));
+}
+
+// ---- Adding -------------------------------------------------------------------------------
+
+int CPhonebook::AddNewEntry(const std::wstring& name, const std::wstring& fax, const std::wstring& organization,
+                            const std::wstring& phone, const std::wstring& email, const std::wstring& mailbox,
+                            bool showMessages, bool showRow) {
+    const std::wstring texts[kColumns] = {name, fax, organization, phone, email, mailbox};
+    return WithLayout(store, [&](auto* layout) { return AddNewEntryAs<PB_LAYOUT(layout)>(texts, showMessages, showRow); });
+}
+
+template <class Record>
+int CPhonebook::AddNewEntryAs(const std::wstring (&texts)[kColumns], bool showMessages, bool showRow) {
+    ScratchRecord<Record> scratch(store);
+    // No fax number: the record is a group.
+    scratch.record.kind = texts[kFax].empty() ? PB_KIND_GROUP : PB_KIND_ENTRY;
+    FillRecord(scratch.record, texts[kName], texts[kFax], texts[kOrganization], texts[kPhone], texts[kEmail],
+               texts[kMailbox]);
+    return AddRecordAs(scratch.record, showMessages, showRow);
+}
+
+int CPhonebook::AddRecord(WPBE& record, bool showMessages, bool showRow) {
+    return AddRecordAs(record, showMessages, showRow);
+}
+int CPhonebook::AddRecord(PBE& record, bool showMessages, bool showRow) {
+    return AddRecordAs(record, showMessages, showRow);
+}
+
+template <class Record> int CPhonebook::AddRecordAs(Record& record, bool showMessages, bool showRow) {
+    if (pb::IsBlank(std::wstring_view(NameOf(record))))
+        return 1; // a blank name is never stored
+    const int result = store.AddEntry(record, showMessages);
+    if (result == PB_OK && showRow) {
+        InsertRow(record, true);
+        if (entryList) {
+            SortEntryListByName();
+            InvalidateRect(entryList->ListWindow(), nullptr, TRUE);
+        }
+    }
+    return result;
+}
+
+// ---- Modifying and comparing ----------------------------------------------------------------
+
+bool CPhonebook::ModifySelectedRow(const std::wstring& name, const std::wstring& fax, const std::wstring& organization,
+                                   const std::wstring& phone, const std::wstring& email, const std::wstring& mailbox) {
+    entryListActive = true;
+    const std::wstring texts[kColumns] = {name, fax, organization, phone, email, mailbox};
+    return WithLayout(store, [&](auto* layout) { return ModifySelectedRowAs<PB_LAYOUT(layout)>(texts); });
+}
+
+template <class Record> bool CPhonebook::ModifySelectedRowAs(const std::wstring (&texts)[kColumns]) {
+    const int row = GetSelectedRow();
+    if (row < 0)
+        return false;
+    ScratchRecord<Record> scratch(store);
+    if (GetRowRecordAs(scratch.record, row) != PB_OK)
+        return false;
+    FillRecord(scratch.record, texts[kName], texts[kFax], texts[kOrganization], texts[kPhone], texts[kEmail],
+               texts[kMailbox]);
+    int result = -1;
+    store.ModifyEntry(scratch.record.id, scratch.record, result);
+    if (result != PB_OK)
+        return false;
+    SetRowTextsAs(row, scratch.record, true);
+    return true;
+}
+
+bool CPhonebook::IsRowUnchanged(int row, const std::wstring& name, const std::wstring& fax,
+                                const std::wstring& organization, const std::wstring& phone, const std::wstring& email,
+                                const std::wstring& mailbox) {
+    const std::wstring texts[kColumns] = {name, fax, organization, phone, email, mailbox};
+    return WithLayout(store, [&](auto* layout) { return IsRowUnchangedAs<PB_LAYOUT(layout)>(row, texts); });
+}
+
+template <class Record> bool CPhonebook::IsRowUnchangedAs(int row, const std::wstring (&texts)[kColumns]) {
+    ScratchRecord<Record> stored(store);
+    if (GetRowRecordAs(stored.record, row) != PB_OK)
+        return false;
+    const int fields[] = {PB_FIELD_ORGANIZATION, PB_FIELD_PHONE, PB_FIELD_EMAIL, PB_FIELD_MAILBOX};
+    if constexpr (std::is_same_v<Record, WPBE>) {
+        const std::wstring given[] = {texts[kOrganization], texts[kPhone], texts[kEmail], texts[kMailbox]};
+        if (NameOf(stored.record) != texts[kName] || FaxOf(stored.record) != texts[kFax])
+            return false;
+        for (size_t i = 0; i < std::size(fields); ++i)
+            if (FieldText(stored.record, fields[i]) != given[i])
+                return false;
+        return true;
+    } else {
+        // The old format compares what would be stored: 8-bit texts, mailbox as "%3s".
+        ScratchRecord<Record> edited(store);
+        FillRecord(edited.record, texts[kName], texts[kFax], texts[kOrganization], texts[kPhone], texts[kEmail],
+                   texts[kMailbox]);
+        const auto same = [](const char* a, const char* b, size_t bytes) {
+            return a && b && std::strncmp(a, b, bytes) == 0;
+        };
+        if (!same(stored.record.name, edited.record.name, sizeof(stored.record.name)) ||
+            !same(stored.record.fax, edited.record.fax, sizeof(stored.record.fax)))
+            return false;
+        for (int field : fields)
+            if (!same(FieldOf(stored.record, field), FieldOf(edited.record, field), PB_FIELD_BUFFER_CHARS))
+                return false;
+        return true;
+    }
+}
+
+// ---- Groups ---------------------------------------------------------------------------------
+
+bool CPhonebook::LoadGroupOfRow(int row) {
+    return WithLayout(store, [&](auto* layout) { return LoadGroupOfRowAs<PB_LAYOUT(layout)>(row); });
+}
+
+template <class Record> bool CPhonebook::LoadGroupOfRowAs(int row) {
+    const auto current = [this]() -> Record* {
+        if constexpr (std::is_same_v<Record, WPBE>)
+            return store.CurrentWideRecord();
+        else
+            return store.CurrentNarrowRecord();
+    };
+    if (Record* existing = current())
+        store.ResetRecord(*existing);
+    else
+        store.EnsureCurrentRecord();
+    Record* record = current();
+    if (!record || row < 0 || row >= GetRowCount() || IsEntryRow(row))
+        return false;
+    return GetRowRecordAs(*record, row) == PB_OK;
+}
+
+// ---- Deleting and copying -------------------------------------------------------------------
+
+template <class Record> void CPhonebook::CollectSelection(PhonebookItemList& collected, RemovalResultList* pairs) {
+    ScratchRecord<Record> scratch(store);
+    for (int row = entryList->GetNextSelected(0); row >= 0; row = entryList->GetNextSelected(row + 1)) {
+        if (GetRowRecordAs(scratch.record, row) != PB_OK)
+            continue; // its row stays
+        store.AppendItem(collected, scratch.record);
+        if (pairs)
+            pairs->push_back({row, 0});
+    }
+}
+
+void CPhonebook::DeleteSelection() {
+    entryListActive = true;
+    if (!entryList)
+        return;
+    const int selected = entryList->GetSelectedCount();
+    if (selected == 0)
+        return;
+    WaitCursor wait;
+    items.Clear();
+    RemovalResultList pairs;
+    WithLayout(store, [&](auto* layout) { CollectSelection<PB_LAYOUT(layout)>(items, &pairs); });
+    store.RemoveItems(items, pairs);
+    if (selected > 1)
+        entryList->SetRedraw(false);
+    // Last to first keeps the row numbers of the pairs still to visit.
+    for (auto it = pairs.rbegin(); it != pairs.rend(); ++it)
+        if (it->removed)
+            entryList->DeleteItem(it->row);
+    entryList->DeselectAll();
+    if (selected > 1)
+        entryList->SetRedraw(true);
+}
+
+void CPhonebook::CopySelectionToPhonebook(std::wstring currentPath, std::wstring targetPath) {
+    entryListActive = true;
+    if (!entryList || entryList->GetSelectedCount() == 0)
+        return;
+    WaitCursor wait;
+    items.Clear();
+    WithLayout(store, [&](auto* layout) { CollectSelection<PB_LAYOUT(layout)>(items, nullptr); });
+    const PhonebookItemList selection = items;
+    for (const auto& item : selection) {
+        const bool targetOpened = WithLayout(store, [&](auto* layout) {
+            return CopyItemToTarget<PB_LAYOUT(layout)>(*item, currentPath, targetPath);
+        });
+        if (!targetOpened)
+            break; // the same failure for every further recipient helps nobody
+    }
+}
+
+// Copies one recipient into the target phonebook and reopens the current one read-only.
+// False when the target could not be opened.
+template <class Record>
+bool CPhonebook::CopyItemToTarget(const PhonebookItem& item, const std::wstring& currentPath,
+                                  const std::wstring& targetPath) {
+    {
+        ScratchRecord<Record> found(store);
+        if (store.GetEntry(found.record, item.name, item.fax, static_cast<uint16_t>(item.id)) != PB_OK)
+            return true; // gone meanwhile: nothing to copy, go on with the next
+    }
+    store.isNewFormat = 1;
+    const bool opened = store.Open(targetPath, 0, false);
+    if (opened) {
+        // The target may be of the other format: build the record in the target's layout.
+        WithLayout(store, [&](auto* layout) {
+            ScratchRecord<PB_LAYOUT(layout)> copy(store);
+            store.ItemToRecord(copy.record, item);
+            store.AddEntry(copy.record, true);
+        });
+    }
+    store.isNewFormat = 1;
+    store.Open(currentPath, 0, true);
+    return opened;
+}
+
+bool CPhonebook::ConvertAndOpen(const std::wstring& path) {
+    store.path = path;
+    if (!store.ConvertOldFormat())
+        return false;
+    store.isNewFormat = 1;
+    return store.Open(PhonebookDB::NewFormatPath(path), 0, false);
+}
