@@ -183,3 +183,7 @@ int PhonebookDB::GetEntryAs(RecordOf<Char>& record, const std::wstring& name, co
     TableFor<Char>()->GetEntry(&HeaderFor<Char>(), &record, engineName.c_str(), engineFax.c_str(), id, &rc);
     return rc;
 }
+
+// The editing operations look records up through the same path.
+template int PhonebookDB::GetEntryAs<char>(PBE&, const std::wstring&, const std::wstring&, uint16_t);
+template int PhonebookDB::GetEntryAs<char16_t>(WPBE&, const std::wstring&, const std::wstring&, uint16_t);
