@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-template <class Char> std::unique_ptr<PbFunctionTable<Char>> PbFunctionTable<Char>::Resolve(const OperatingSystem& module) {
+template <class Char>
+std::unique_ptr<PbFunctionTable<Char>> PbFunctionTable<Char>::Resolve(const OperatingSystem& module) {
     const char* const* names = Wide ? PB_WIDE_EXPORTS : PB_NARROW_EXPORTS;
     FARPROC procs[PB_TABLE_SIZE];
     for (int i = 0; i < PB_TABLE_SIZE; ++i) {

@@ -21,7 +21,8 @@ template <class Char> struct PbFunctionTable {
     void (*OpenPhonebook)(Header* header, const Char* path, int mode, int* rc);
     void (*FreePBE)(Header* header, Record* record);
     int (*FindFirstOrNext)(Header* header, Record* record, uint16_t* position, int* done);
-    int (*FindFirstOrNext2)(Header* header, Record* record, const void* pattern, uint16_t* position, int* done);
+    int (*FindFirstOrNext2)(Header* header, Record* record, const void* pattern, uint16_t* position,
+                            int* done);
     void (*AddEntry)(Header* header, Record* record, int* rc);
     void (*GetEntry)(Header* header, Record* record, const Char* name, const Char* fax, uint16_t id, int* rc);
     void (*AddToGroup)(Header* header, uint16_t groupId, uint16_t entryId, int* rc);

@@ -55,7 +55,8 @@ INT_PTR CALLBACK NoticeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     }
     case WM_COMMAND:
         // The button, Enter and Escape all end the notice the same way.
-        if (LOWORD(wParam) == IDC_STORE_NOTICE_BUTTON || LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+        if (LOWORD(wParam) == IDC_STORE_NOTICE_BUTTON || LOWORD(wParam) == IDOK ||
+            LOWORD(wParam) == IDCANCEL) {
             EndDialog(dialog, IDOK);
             return TRUE;
         }
@@ -171,7 +172,8 @@ template <class Char> bool PhonebookDB::OpenAs(const std::wstring& openPath, int
     const std::basic_string<Char> enginePath = EngineText<Char>(openPath);
 
     int rc = PB_OK;
-    table->OpenPhonebook(&header, enginePath.c_str(), openReadOnly ? PB_MODE_READ_ONLY : PB_MODE_READ_WRITE, &rc);
+    table->OpenPhonebook(&header, enginePath.c_str(), openReadOnly ? PB_MODE_READ_ONLY : PB_MODE_READ_WRITE,
+                         &rc);
     if (rc != PB_OK) {
         rc = PB_OK;
         table->OpenPhonebook(&header, enginePath.c_str(), PB_MODE_READ_ONLY, &rc);
@@ -234,7 +236,8 @@ int PhonebookDB::ShowMessageDialog() {
     return result <= 0 ? -1 : static_cast<int>(result);
 }
 
-int PhonebookDB::StoreMessageBox(HWND boxOwner, const std::wstring& caption, const std::wstring& text, UINT flags) {
+int PhonebookDB::StoreMessageBox(HWND boxOwner, const std::wstring& caption, const std::wstring& text,
+                                 UINT flags) {
     if (rightToLeft_)
         flags |= MB_RTLREADING | MB_RIGHT;
     pb::ActivationScope scope;

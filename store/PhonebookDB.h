@@ -31,9 +31,9 @@ using RemovalResultList = std::vector<RemovalResult>;
 
 class PhonebookDB {
 public:
-    static constexpr int MaxRecords = PB_MAX_RECORDS;        // entries and groups together
-    static constexpr int EnumerateLimit = PB_MAX_RECORDS;    // a listing stops above this
-    static constexpr int ListingReserve = 200;               // room made before a listing
+    static constexpr int MaxRecords = PB_MAX_RECORDS;     // entries and groups together
+    static constexpr int EnumerateLimit = PB_MAX_RECORDS; // a listing stops above this
+    static constexpr int ListingReserve = 200;            // room made before a listing
 
     PhonebookDB();
     virtual ~PhonebookDB(); // unloads the engine, closes an open file
@@ -135,12 +135,12 @@ public:
     static std::wstring NewFormatPath(const std::wstring& oldPath);
 
     // ---- State that callers read and set ----
-    HWND owner = nullptr;     // parent of every dialog and message box the store shows
-    std::wstring path;        // the open phonebook; empty when none
-    uint8_t readOnly = 1;     // the open phonebook may not be written
-    uint8_t isNewFormat = 1;  // 1: the open (or next) phonebook is of the new format
+    HWND owner = nullptr;    // parent of every dialog and message box the store shows
+    std::wstring path;       // the open phonebook; empty when none
+    uint8_t readOnly = 1;    // the open phonebook may not be written
+    uint8_t isNewFormat = 1; // 1: the open (or next) phonebook is of the new format
 
-    std::wstring messageText;    // content of ShowMessageDialog
+    std::wstring messageText; // content of ShowMessageDialog
     std::wstring messageCaption;
     std::wstring buttonText;
 
@@ -222,7 +222,8 @@ private:
     template <class Char> void RemoveItemsAs(PhonebookItemList& items, RemovalResultList& results);
     template <class Char> bool CreateGroupAs(std::wstring& name, uint16_t* newId, bool showMessages);
     template <class Char> bool RenameGroupAs(const std::wstring& newName);
-    template <class Char> bool AddToGroupAs(uint16_t groupId, const std::wstring& name, const std::wstring& fax);
+    template <class Char>
+    bool AddToGroupAs(uint16_t groupId, const std::wstring& name, const std::wstring& fax);
     template <class Char> bool AddItemsToGroupAs(uint16_t groupId, const PhonebookItemList& items);
     template <class Char> bool LoadCurrentAs(uint16_t id);
     template <class Char> void ListMembersAs(PhonebookItemList& items);

@@ -30,7 +30,8 @@ bool PhonebookDB::ConvertOldFormat() {
                             MB_OK | MB_ICONWARNING);
             return false;
         }
-        if (StoreMessageBox(nullptr, caption, TextResourceLoader::LoadStringW(TextId::FileExistsReplaceQuestion),
+        if (StoreMessageBox(nullptr, caption,
+                            TextResourceLoader::LoadStringW(TextId::FileExistsReplaceQuestion),
                             MB_OKCANCEL | MB_ICONWARNING) != IDOK)
             return false;
         if (!DeleteFileW(path.c_str()))

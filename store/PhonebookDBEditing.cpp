@@ -64,7 +64,8 @@ private:
 
 } // namespace
 
-void PhonebookDB::ShowWarningNotice(const std::wstring& caption, const std::wstring& text, bool fallbackToBox) {
+void PhonebookDB::ShowWarningNotice(const std::wstring& caption, const std::wstring& text,
+                                    bool fallbackToBox) {
     messageCaption = caption;
     messageText = text;
     buttonText = Text(TextId::OkButton);
@@ -134,7 +135,8 @@ template <class Char> int PhonebookDB::AddEntryAs(RecordOf<Char>& record, bool s
                           pb::FormatW(Text(TextId::DuplicateGroupMessage), {name}), true);
     else if (rc == PB_DUPLICATE)
         ShowWarningNotice(Text(wide ? TextId::DuplicateEntryCaption : TextId::DuplicateEntryCaptionOldFormat),
-                          pb::FormatW(Text(TextId::DuplicateEntryMessage), {name, RecordFax(record.fax)}), true);
+                          pb::FormatW(Text(TextId::DuplicateEntryMessage), {name, RecordFax(record.fax)}),
+                          true);
     else if (rc == PB_FULL)
         // The old format never had the message-box fallback for a full phonebook.
         ShowWarningNotice(Text(TextId::PhonebookFullCaption),
@@ -226,7 +228,8 @@ bool PhonebookDB::CreateGroup(std::wstring& name, uint16_t* newId, bool showMess
                        : CreateGroupAs<char>(name, newId, showMessages);
 }
 
-template <class Char> bool PhonebookDB::CreateGroupAs(std::wstring& name, uint16_t* newId, bool showMessages) {
+template <class Char>
+bool PhonebookDB::CreateGroupAs(std::wstring& name, uint16_t* newId, bool showMessages) {
     if (newId)
         *newId = 0;
     if (!CurrentFor<Char>())
@@ -317,7 +320,8 @@ bool PhonebookDB::AddToGroupAs(uint16_t groupId, const std::wstring& name, const
 }
 
 bool PhonebookDB::AddItemsToGroup(uint16_t groupId, const PhonebookItemList& items) {
-    return isNewFormat ? AddItemsToGroupAs<char16_t>(groupId, items) : AddItemsToGroupAs<char>(groupId, items);
+    return isNewFormat ? AddItemsToGroupAs<char16_t>(groupId, items)
+                       : AddItemsToGroupAs<char>(groupId, items);
 }
 
 template <class Char> bool PhonebookDB::AddItemsToGroupAs(uint16_t groupId, const PhonebookItemList& items) {

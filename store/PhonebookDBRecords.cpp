@@ -47,8 +47,10 @@ template <class Record> void AppendItemOf(PhonebookItemList& list, const Record&
     const std::wstring name = FromEngineText<Char>(RecordText(record.name, PB_NAME_CHARS));
     if (record.kind == PB_KIND_ENTRY) {
         CopyWide(item->name, name, PhonebookItem::NameChars - 1);
-        CopyWide(item->fax, FromEngineText<Char>(RecordText(record.fax, PB_FAX_CHARS)), PhonebookItem::FaxChars - 1);
-        CopyWide(item->organization, FieldText(record, PB_FIELD_ORGANIZATION), PhonebookItem::OrganizationChars - 1);
+        CopyWide(item->fax, FromEngineText<Char>(RecordText(record.fax, PB_FAX_CHARS)),
+                 PhonebookItem::FaxChars - 1);
+        CopyWide(item->organization, FieldText(record, PB_FIELD_ORGANIZATION),
+                 PhonebookItem::OrganizationChars - 1);
         CopyWide(item->phone, FieldText(record, PB_FIELD_PHONE), PhonebookItem::PhoneChars - 1);
         CopyWide(item->email, FieldText(record, PB_FIELD_EMAIL), PhonebookItem::EmailChars - 1);
         item->mailbox = LeadingNumber(FieldText(record, PB_FIELD_MAILBOX));
@@ -71,8 +73,10 @@ template <class Record> void ItemToRecordOf(Record& record, const PhonebookItem&
     record.id = static_cast<uint16_t>(item.id);
     record.kind = item.itemType == PB_ITEM_TYPE_GROUP ? PB_KIND_GROUP : PB_KIND_ENTRY;
     // Cut after the 8-bit conversion, so that the limits count the engine's bytes.
-    CopyText<Char>(record.name, EngineText<Char>(RecordText(item.name, PhonebookItem::NameChars)), PB_NAME_CHARS - 1);
-    CopyText<Char>(record.fax, EngineText<Char>(RecordText(item.fax, PhonebookItem::FaxChars)), PB_FAX_CHARS - 1);
+    CopyText<Char>(record.name, EngineText<Char>(RecordText(item.name, PhonebookItem::NameChars)),
+                   PB_NAME_CHARS - 1);
+    CopyText<Char>(record.fax, EngineText<Char>(RecordText(item.fax, PhonebookItem::FaxChars)),
+                   PB_FAX_CHARS - 1);
     SetField(record, PB_FIELD_ORGANIZATION, RecordText(item.organization, PhonebookItem::OrganizationChars),
              PB_ORGANIZATION_CHARS - 1);
     SetField(record, PB_FIELD_PHONE, RecordText(item.phone, PhonebookItem::PhoneChars), PB_PHONE_CHARS - 1);
@@ -155,8 +159,8 @@ template <class Char> void PhonebookDB::EnumerateAs(PhonebookItemList& list, boo
     // engine that never says so from hanging the window.
     for (int calls = 0; calls <= 0xFFFF && done == 0; ++calls) {
         ResetRecord(record);
-        const int found = TableFor<Char>()->FindFirstOrNext2(&HeaderFor<Char>(), &record,
-                                                           PatternFor<Char>().EngineArgument(), &position, &done);
+        const int found = TableFor<Char>()->FindFirstOrNext2(
+            &HeaderFor<Char>(), &record, PatternFor<Char>().EngineArgument(), &position, &done);
         if (found && (record.kind == PB_KIND_ENTRY || includeGroups)) {
             AppendItem(list, record);
             if (list.Size() > static_cast<std::size_t>(EnumerateLimit))
@@ -174,7 +178,8 @@ int PhonebookDB::GetEntry(WPBE& record, const std::wstring& name, const std::wst
 }
 
 template <class Char>
-int PhonebookDB::GetEntryAs(RecordOf<Char>& record, const std::wstring& name, const std::wstring& fax, uint16_t id) {
+int PhonebookDB::GetEntryAs(RecordOf<Char>& record, const std::wstring& name, const std::wstring& fax,
+                            uint16_t id) {
     int rc = -1;
     if (!LoadEngine() || !TableFor<Char>())
         return rc;

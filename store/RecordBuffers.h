@@ -19,12 +19,8 @@
 namespace pb::store_detail {
 
 template <class Record> struct RecordTraits;
-template <> struct RecordTraits<PBE> {
-    using Char = char;
-};
-template <> struct RecordTraits<WPBE> {
-    using Char = char16_t;
-};
+template <> struct RecordTraits<PBE> { using Char = char; };
+template <> struct RecordTraits<WPBE> { using Char = char16_t; };
 template <class Record> using RecordChar = typename RecordTraits<Record>::Char;
 
 template <class Record> std::size_t FieldCountOf(const Record& record) {
@@ -65,7 +61,7 @@ template <class Record> void FreeRecordBuffers(Record& record) {
     if (record.fields) {
         for (std::size_t i = 0, n = FieldCountOf(record); i < n; ++i)
             delete[] record.fields[i];
-        delete[] (record.fields - 1);
+        delete[](record.fields - 1);
         record.fields = nullptr;
     }
     delete[] record.members;

@@ -33,7 +33,8 @@ public:
     // Appends a piece, cut to 31 characters.
     void Append(std::basic_string_view<Char> text) {
         auto* piece = new Piece{};
-        const std::size_t n = text.size() < PB_PATTERN_PIECE_CHARS - 1 ? text.size() : PB_PATTERN_PIECE_CHARS - 1;
+        const std::size_t n =
+            text.size() < PB_PATTERN_PIECE_CHARS - 1 ? text.size() : PB_PATTERN_PIECE_CHARS - 1;
         for (std::size_t i = 0; i < n; ++i)
             piece->text[i] = text[i];
         pieces_.emplace_back(piece);

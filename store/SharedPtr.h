@@ -8,9 +8,9 @@
 #include <utility>
 
 struct SharedPtrControlBlock {
-    void* payload;        // @0: what the pointer holds (may be null)
-    int32_t refCount;     // @8: 1 at creation
-    uint8_t ownsPayload;  // @12: 1 when the last release deletes the payload
+    void* payload;       // @0: what the pointer holds (may be null)
+    int32_t refCount;    // @8: 1 at creation
+    uint8_t ownsPayload; // @12: 1 when the last release deletes the payload
     uint8_t reserved[3];
 };
 static_assert(sizeof(SharedPtrControlBlock) == 16);

@@ -30,7 +30,8 @@ double MedianMs(int runs, const std::function<void()>& prepare, const std::funct
         prepare();
         const auto start = std::chrono::steady_clock::now();
         work();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
@@ -52,7 +53,8 @@ template <class Record> int Add(PhonebookDB& db, const std::wstring& name, const
 }
 
 std::wstring EntryName(int i) {
-    static const wchar_t* first[] = {L"Anna", L"Bert", L"Carla", L"Dieter", L"Eva", L"Frank", L"Gina", L"Hugo"};
+    static const wchar_t* first[] = {L"Anna", L"Bert",  L"Carla", L"Dieter",
+                                     L"Eva",  L"Frank", L"Gina",  L"Hugo"};
     return std::wstring(first[i % 8]) + L" Berg" + std::to_wstring(i);
 }
 
@@ -77,7 +79,9 @@ template <class Record> bool Fill(PhonebookDB& db) {
 
 bool MakeOldBook(const std::wstring& path) {
     HMODULE engine = LoadLibraryW((ExeFolder() + L"qzfpd02.dll").c_str());
-    auto create = engine ? reinterpret_cast<PFN_PbCreatePhonebook>(GetProcAddress(engine, "PbCreatePhonebook")) : nullptr;
+    auto create = engine ? reinterpret_cast<PFN_PbCreatePhonebook>(
+                               reinterpret_cast<void (*)()>(GetProcAddress(engine, "PbCreatePhonebook")))
+                         : nullptr;
     PBHEADER header{};
     header.file = -1;
     int rc = -1;
@@ -99,7 +103,8 @@ bool MakeOldBook(const std::wstring& path) {
 int wmain() {
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
-    const std::wstring folder = std::wstring(temp) + L"store bench " + std::to_wstring(GetCurrentProcessId()) + L"\\";
+    const std::wstring folder =
+        std::wstring(temp) + L"store bench " + std::to_wstring(GetCurrentProcessId()) + L"\\";
     CreateDirectoryW(folder.c_str(), nullptr);
     const std::wstring newBook = folder + L"listing.qpb";
     const std::wstring oldBook = folder + L"old.pb";
@@ -121,8 +126,9 @@ int wmain() {
                     db.SetSearchPattern(filter);
                     db.Enumerate(items, true);
                 });
-            std::printf("SetSearchPattern+Enumerate, 1000 records, filter \"%ls\": %zu items, median %.3f ms\n",
-                        filter, items.Size(), ms);
+            std::printf(
+                "SetSearchPattern+Enumerate, 1000 records, filter \"%ls\": %zu items, median %.3f ms\n",
+                filter, items.Size(), ms);
         }
     }
 

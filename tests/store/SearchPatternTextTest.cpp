@@ -24,9 +24,9 @@ TEST_P(SearchPieces, AreBuiltFromTheFilter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Filters, SearchPieces,
-    testing::Values(PatternCase{"empty", u"", {}},
-                    PatternCase{"only blanks", u"   ", {}},
-                    PatternCase{"two words with blanks around and between", u"  Anna   Berg ", {u"anna*", u"berg*"}},
+    testing::Values(PatternCase{"empty", u"", {}}, PatternCase{"only blanks", u"   ", {}},
+                    PatternCase{
+                        "two words with blanks around and between", u"  Anna   Berg ", {u"anna*", u"berg*"}},
                     PatternCase{"two blanks between", u"a  b", {u"a*", u"b*"}},
                     PatternCase{"explicit star at the end", u"ab*", {u"ab*"}},
                     PatternCase{"double star inside", u"a**b", {u"a*", u"b*"}},

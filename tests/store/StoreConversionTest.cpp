@@ -52,7 +52,8 @@ protected:
         TestStore db;
         ASSERT_TRUE(db.Open(newPath, 0, false));
         EXPECT_EQ(db.isNewFormat, 1);
-        EXPECT_EQ(ListNames(db), (std::vector<std::wstring>{L"Anna", L"Bert", L"Carl", L"[Empty]", L"[Pair]"}));
+        EXPECT_EQ(ListNames(db),
+                  (std::vector<std::wstring>{L"Anna", L"Bert", L"Carl", L"[Empty]", L"[Pair]"}));
         EXPECT_TRUE(MemberNames(db, IdOf(db, L"[Empty]")).empty());
         EXPECT_EQ(MemberNames(db, IdOf(db, L"[Pair]")), (std::vector<std::wstring>{L"Anna", L"Bert"}));
         PhonebookItemList items;
@@ -116,7 +117,8 @@ TEST_F(StoreConversion, ReadOnlyTargetIsRefused) {
 TEST_F(StoreConversion, SourceThatOpensOnlyReadOnlyIsNotConvertedAndNothingIsSaid) {
     // Another program lets nobody write the old file (see the open tests on the read-only
     // attribute under Wine).
-    HANDLE reader = CreateFileW(oldPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE reader =
+        CreateFileW(oldPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
     UiDriver driver;
     EXPECT_FALSE(Convert());

@@ -64,7 +64,8 @@ TEST_P(StoreEditing, DuplicateEntryIsWarnedAboutAndNotStored) {
     ASSERT_EQ(driver.Seen().size(), 1u);
     EXPECT_EQ(driver.Seen()[0].caption,
               Text(NewFormat() ? TextId::DuplicateEntryCaption : TextId::DuplicateEntryCaptionOldFormat));
-    EXPECT_EQ(NoticeText(driver.Seen()[0]), pb::FormatW(Text(TextId::DuplicateEntryMessage), {L"Anna", L"100"}));
+    EXPECT_EQ(NoticeText(driver.Seen()[0]),
+              pb::FormatW(Text(TextId::DuplicateEntryMessage), {L"Anna", L"100"}));
     EXPECT_EQ(ListNames(db).size(), 1u);
     // Without messages the code alone tells.
     EXPECT_EQ(AddTestEntry(db, L"Anna", L"100", false), PB_DUPLICATE);
@@ -121,8 +122,9 @@ TEST_P(StoreEditing, ModifyIntoAnExistingEntryShowsTheDuplicateBox) {
     EXPECT_EQ(result, PB_DUPLICATE);
     ASSERT_EQ(driver.Seen().size(), 1u);
     EXPECT_EQ(driver.Seen()[0].caption, Text(TextId::DuplicateEntryCaption));
-    EXPECT_NE(driver.Seen()[0].Message().find(pb::FormatW(Text(TextId::DuplicateEntryMessage), {L"Anna", L"100"})),
-              std::wstring::npos);
+    EXPECT_NE(
+        driver.Seen()[0].Message().find(pb::FormatW(Text(TextId::DuplicateEntryMessage), {L"Anna", L"100"})),
+        std::wstring::npos);
 }
 
 TEST_P(StoreEditing, OneEntryAndOneGroupAreRemovedAfterTheirQuestion) {
@@ -154,8 +156,9 @@ TEST_P(StoreEditing, OneEntryAndOneGroupAreRemovedAfterTheirQuestion) {
     ASSERT_EQ(driver.Seen().size(), 3u);
     for (const SeenDialog& seen : driver.Seen())
         EXPECT_EQ(seen.caption, Text(TextId::DeleteItemCaption));
-    EXPECT_NE(driver.Seen()[0].Message().find(pb::FormatW(Text(TextId::DeleteEntryQuestion), {L"Anna", L"100"})),
-              std::wstring::npos);
+    EXPECT_NE(
+        driver.Seen()[0].Message().find(pb::FormatW(Text(TextId::DeleteEntryQuestion), {L"Anna", L"100"})),
+        std::wstring::npos);
     EXPECT_NE(driver.Seen()[1].Message().find(pb::FormatW(Text(TextId::DeleteGroupQuestion), {L"Friends"})),
               std::wstring::npos);
 }
@@ -226,7 +229,8 @@ TEST_P(StoreEditing, MembersAreAddedByNameAndFaxAndListedWithoutGroupsOrMissingI
     // A group among the ids and an id that names nothing are passed over.
     ASSERT_TRUE(db.LoadCurrent(group));
     uint16_t* members = NewFormat() ? db.CurrentWideRecord()->members : db.CurrentNarrowRecord()->members;
-    uint16_t& count = NewFormat() ? db.CurrentWideRecord()->memberCount : db.CurrentNarrowRecord()->memberCount;
+    uint16_t& count =
+        NewFormat() ? db.CurrentWideRecord()->memberCount : db.CurrentNarrowRecord()->memberCount;
     members[count++] = other;
     members[count++] = 999;
     PhonebookItemList listed;

@@ -56,7 +56,8 @@ TempFolder::TempFolder(bool latinOnly) {
     static unsigned counter = 0;
     // Old-format paths go through the ANSI code page, which may lack Greek letters.
     const std::wstring stem = latinOnly ? L"store test " : L"store test \u03a6\u03bf ";
-    path_ = std::wstring(temp) + stem + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter) + L"\\";
+    path_ = std::wstring(temp) + stem + std::to_wstring(GetCurrentProcessId()) + L"-" +
+            std::to_wstring(++counter) + L"\\";
     CreateDirectoryW(path_.c_str(), nullptr);
 }
 
@@ -86,7 +87,8 @@ bool CreateOldFormatFile(const std::wstring& path) {
     HMODULE engine = LoadLibraryW((ExeFolder() + L"qzfpd02.dll").c_str());
     if (!engine)
         return false;
-    auto create = reinterpret_cast<PFN_PbCreatePhonebook>(reinterpret_cast<void (*)()>(GetProcAddress(engine, "PbCreatePhonebook")));
+    auto create = reinterpret_cast<PFN_PbCreatePhonebook>(
+        reinterpret_cast<void (*)()>(GetProcAddress(engine, "PbCreatePhonebook")));
     PBHEADER header{};
     header.file = -1;
     int rc = -1;
@@ -100,8 +102,7 @@ bool CreateOldFormatFile(const std::wstring& path) {
 
 namespace {
 
-template <class Record>
-int AddAs(PhonebookDB& db, const PhonebookItem& item, bool showMessages) {
+template <class Record> int AddAs(PhonebookDB& db, const PhonebookItem& item, bool showMessages) {
     Record record{};
     db.InitRecord(record);
     db.ResetRecord(record);
@@ -113,8 +114,8 @@ int AddAs(PhonebookDB& db, const PhonebookItem& item, bool showMessages) {
 
 } // namespace
 
-int AddTestEntry(PhonebookDB& db, const std::wstring& name, const std::wstring& fax, bool showMessages, int mailbox,
-                 const std::wstring& email) {
+int AddTestEntry(PhonebookDB& db, const std::wstring& name, const std::wstring& fax, bool showMessages,
+                 int mailbox, const std::wstring& email) {
     PhonebookItem item{};
     wcsncpy(item.name, name.c_str(), PhonebookItem::NameChars - 1);
     wcsncpy(item.fax, fax.c_str(), PhonebookItem::FaxChars - 1);
@@ -155,7 +156,8 @@ uint16_t IdOf(PhonebookDB& db, const std::wstring& name) {
 }
 
 bool NobodyHolds(const std::wstring& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     CloseHandle(file);

@@ -63,8 +63,8 @@ template <class F> F FakeEngineFunction(const char* name) {
 bool CreateOldFormatFile(const std::wstring& path);
 
 // Adds an entry to the store's open phonebook in its current format; the engine's code.
-int AddTestEntry(PhonebookDB& db, const std::wstring& name, const std::wstring& fax, bool showMessages = false,
-                 int mailbox = 0, const std::wstring& email = L"");
+int AddTestEntry(PhonebookDB& db, const std::wstring& name, const std::wstring& fax,
+                 bool showMessages = false, int mailbox = 0, const std::wstring& email = L"");
 // Names of every record (groups in brackets), in the engine's listing order.
 std::vector<std::wstring> ListNames(PhonebookDB& db, bool includeGroups = true);
 // Names of the members of the group with that id.
