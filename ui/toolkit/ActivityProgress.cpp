@@ -46,9 +46,8 @@ struct ActivityProgress::Session {
 };
 
 ActivityProgress::ActivityProgress(HWND ownerWindow)
-    : ownerWindow_(ownerWindow),
-      cursor_(static_cast<HCURSOR>(LoadImageW(nullptr, IDC_WAIT, IMAGE_CURSOR, 0, 0,
-                                              LR_SHARED | LR_DEFAULTSIZE))),
+    : ownerWindow_(ownerWindow), cursor_(static_cast<HCURSOR>(LoadImageW(nullptr, IDC_WAIT, IMAGE_CURSOR, 0,
+                                                                         0, LR_SHARED | LR_DEFAULTSIZE))),
       templateModule_(GetModuleHandleW(nullptr)) {}
 
 ActivityProgress::~ActivityProgress() {

@@ -101,7 +101,8 @@ void CheckList::Toggle(int index) {
 
 void CheckList::NotifyOwner() const {
     const int id = GetDlgCtrlID(list_);
-    SendMessageW(GetParent(list_), WM_COMMAND, MAKEWPARAM(id, kCheckChanged), reinterpret_cast<LPARAM>(list_));
+    SendMessageW(GetParent(list_), WM_COMMAND, MAKEWPARAM(id, kCheckChanged),
+                 reinterpret_cast<LPARAM>(list_));
 }
 
 void CheckList::FreeItem(int index) {
@@ -194,7 +195,8 @@ bool CheckList::DrawThemedCheck(HDC dc, RECT& rect, int state) const {
     const int themeState = state == 1 ? kCheckedNormal : kUncheckedNormal;
     SIZE box{};
     bool drawn = false;
-    if (SUCCEEDED(api.GetThemePartSize(theme, dc, kCheckBoxPart, themeState, nullptr, kThemeSizeDraw, &box))) {
+    if (SUCCEEDED(
+            api.GetThemePartSize(theme, dc, kCheckBoxPart, themeState, nullptr, kThemeSizeDraw, &box))) {
         const int itemHeight = rect.bottom - rect.top;
         RECT where;
         where.left = rect.left + 1;
@@ -242,11 +244,13 @@ void CheckList::DrawItem(const DRAWITEMSTRUCT& item) {
             rect.left += CheckWidth() + 2;
         }
 
-        SetTextColor(dc, disabled ? kDisabledText : GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        SetTextColor(dc, disabled ? kDisabledText
+                                  : GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
         SetBkColor(dc, background);
         if (textHeight_ == 0) {
             HDC listDc = GetDC(list_);
-            HGDIOBJ oldFont = SelectObject(listDc, reinterpret_cast<HFONT>(SendMessageW(list_, WM_GETFONT, 0, 0)));
+            HGDIOBJ oldFont =
+                SelectObject(listDc, reinterpret_cast<HFONT>(SendMessageW(list_, WM_GETFONT, 0, 0)));
             TEXTMETRICW metrics{};
             GetTextMetricsW(listDc, &metrics);
             textHeight_ = metrics.tmHeight;
@@ -255,17 +259,20 @@ void CheckList::DrawItem(const DRAWITEMSTRUCT& item) {
         }
         const LRESULT length = SendMessageW(list_, LB_GETTEXTLEN, index, 0);
         std::wstring text(length > 0 ? static_cast<size_t>(length) + 1 : 1, L'\0');
-        const LRESULT got = length > 0 ? SendMessageW(list_, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data())) : 0;
+        const LRESULT got =
+            length > 0 ? SendMessageW(list_, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data())) : 0;
         text.resize(got > 0 ? static_cast<size_t>(got) : 0);
         const int y = rect.top + (std::max)(0, (itemHeight - textHeight_) / 2);
-        ExtTextOutW(dc, rect.left, y, ETO_OPAQUE, &rect, text.c_str(), static_cast<UINT>(text.size()), nullptr);
+        ExtTextOutW(dc, rect.left, y, ETO_OPAQUE, &rect, text.c_str(), static_cast<UINT>(text.size()),
+                    nullptr);
     } else {
         rect.left += CheckWidth() + 2;
     }
     // A focus change toggles the (exclusive-or) focus rectangle; a full redraw of the focused
     // item draws it anew.
     const bool focusChanged = (item.itemAction & ODA_FOCUS) != 0;
-    const bool redrawnWithFocus = (item.itemState & ODS_FOCUS) != 0 && (item.itemAction & ODA_DRAWENTIRE) != 0;
+    const bool redrawnWithFocus =
+        (item.itemState & ODS_FOCUS) != 0 && (item.itemAction & ODA_DRAWENTIRE) != 0;
     if (focusChanged || redrawnWithFocus)
         DrawFocusRect(dc, &rect);
 }

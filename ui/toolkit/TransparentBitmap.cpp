@@ -19,8 +19,8 @@ bool TransparentBitmap::Load(UINT bitmapId) {
     Release();
     // A DIB section keeps the exact colours of the file, so the transparent colour is found
     // even on a display with fewer colours.
-    bitmap_ = static_cast<HBITMAP>(
-        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(bitmapId), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    bitmap_ = static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(bitmapId),
+                                              IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     if (!bitmap_)
         return false;
     BITMAP info{};

@@ -52,10 +52,10 @@ ByteBuffer UIFileSelectionDialog::MakeFilter(const std::vector<FilterPair>& pair
 }
 
 UIFileSelectionDialog::UIFileSelectionDialog(bool isSave, const std::wstring& defaultExtension,
-                                             const std::wstring& fileName, DWORD flags, const ByteBuffer& filter,
-                                             HWND owner)
-    : defaultExtension(defaultExtension), isSave(isSave), flags(flags | OFN_EXPLORER), filter(filter), owner(owner),
-      fileName(fileName) {}
+                                             const std::wstring& fileName, DWORD flags,
+                                             const ByteBuffer& filter, HWND owner)
+    : defaultExtension(defaultExtension), isSave(isSave), flags(flags | OFN_EXPLORER), filter(filter),
+      owner(owner), fileName(fileName) {}
 
 void UIFileSelectionDialog::SetFlags(DWORD newFlags) {
     flags = newFlags | OFN_EXPLORER;

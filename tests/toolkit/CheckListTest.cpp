@@ -1,0 +1,158 @@
+#include "tests/toolkit/TestDialog.h"
+#include "ui/toolkit/CheckList.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace toolkit_test;
+
+class CheckListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(dialog.Window(), nullptr);
+        list = dialog.Item(kListId);
+        for (const wchar_t* field : {L"Name", L"Fax number", L"Organization"})
+            SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(field));
+        ASSERT_TRUE(checks.Attach(list));
+        dialog.checkList = &checks;
+        itemHeight = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+        ASSERT_GT(itemHeight, 0);
+    }
+    void TearDown() override { dialog.checkList = nullptr; }
+
+    void Click(int x, int y) {
+        SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        SendMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    }
+    void Space() {
+        SendMessageW(list, WM_KEYDOWN, VK_SPACE, 0);
+        SendMessageW(list, WM_KEYUP, VK_SPACE, 0);
+    }
+    std::vector<int> States() const { return {checks.GetCheck(0), checks.GetCheck(1), checks.GetCheck(2)}; }
+
+    TestDialog dialog;
+    CheckList checks;
+    HWND list = nullptr;
+    int itemHeight = 0;
+};
+
+TEST_F(CheckListTest, SpaceTogglesTheSelectedItemAndNotifies) {
+    SendMessageW(list, LB_SETCURSEL, 1, 0);
+    Space();
+    EXPECT_EQ(States(), (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(dialog.checkChangedCount, 1);
+    Space();
+    EXPECT_EQ(States(), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(dialog.checkChangedCount, 2);
+
+    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    Space();
+    EXPECT_EQ(dialog.checkChangedCount, 2) << "no selected item, nothing to toggle";
+}
+
+TEST_F(CheckListTest, ClicksToggleOnlyOnTheCheckBox) {
+    struct Case {
+        const char* what;
+        int x, row; // row: item index, or 3 for the empty space below the last item
+        std::vector<int> states;
+        int notifications;
+    };
+    const Case cases[] = {
+        {"on the box of item 0", 4, 0, {1, 0, 0}, 1},
+        {"on the box of item 2", 4, 2, {0, 0, 1}, 1},
+        {"right of the box: only selects", 60, 1, {0, 0, 0}, 0},
+        {"below the last item", 4, 3, {0, 0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 3; ++i)
+            checks.SetCheck(i, 0);
+        dialog.checkChangedCount = 0;
+        Click(c.x, c.row * itemHeight + itemHeight / 2);
+        EXPECT_EQ(States(), c.states) << c.what;
+        EXPECT_EQ(dialog.checkChangedCount, c.notifications) << c.what;
+        if (c.row < 3) {
+            EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), c.row) << c.what << ": the click selects";
+        }
+    }
+}
+
+TEST_F(CheckListTest, SetAndGetCheck) {
+    checks.SetCheck(2, 1);
+    EXPECT_EQ(States(), (std::vector<int>{0, 0, 1}));
+    EXPECT_EQ(dialog.checkChangedCount, 0) << "only the user's changes are reported";
+
+    checks.SetCheck(7, 1); // no such item: nothing happens
+    EXPECT_EQ(checks.GetCheck(7), 0);
+
+    // A deleted item takes its state with it; the item that moves up keeps its own.
+    SendMessageW(list, LB_DELETESTRING, 1, 0);
+    EXPECT_EQ(checks.GetCheck(1), 1);
+    SendMessageW(list, LB_DELETESTRING, 1, 0);
+    EXPECT_EQ(checks.GetCheck(1), 0);
+}
+
+// Screen readers learn of a change through the state-change event of the list's item.
+TEST_F(CheckListTest, SetCheckRaisesTheStateChangeEvent) {
+    static HWND s_window;
+    static LONG s_child;
+    s_window = nullptr;
+    s_child = 0;
+    HWINEVENTHOOK hook = SetWinEventHook(
+        EVENT_OBJECT_STATECHANGE, EVENT_OBJECT_STATECHANGE, nullptr,
+        [](HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD) {
+            if (object == OBJID_CLIENT) {
+                s_window = window;
+                s_child = child;
+            }
+        },
+        GetCurrentProcessId(), GetCurrentThreadId(), WINEVENT_OUTOFCONTEXT);
+    ASSERT_NE(hook, nullptr);
+    checks.SetCheck(1, 1);
+    MSG msg;
+    for (int i = 0; i < 100 && s_window == nullptr; ++i) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+        if (s_window == nullptr)
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+    UnhookWinEvent(hook);
+    EXPECT_EQ(s_window, list);
+    EXPECT_EQ(s_child, 2);
+}
+
+TEST_F(CheckListTest, DrawsTheCheckImageOfTheState) {
+    checks.SetCheck(1, 1);
+    UpdateWindow(list);
+    // Paint into a memory context through the owner-draw path the dialog forwards.
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP target = CreateCompatibleBitmap(screen, 100, itemHeight);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, target);
+    auto darkPixels = [&](int index) {
+        DRAWITEMSTRUCT item{};
+        item.CtlType = ODT_LISTBOX;
+        item.CtlID = kListId;
+        item.itemID = index;
+        item.itemAction = ODA_DRAWENTIRE;
+        item.hwndItem = list;
+        item.hDC = dc;
+        item.rcItem = RECT{0, 0, 100, itemHeight};
+        SendMessageW(list, WM_DRAWITEM, kListId, reinterpret_cast<LPARAM>(&item));
+        int dark = 0; // inside the box, away from its frame
+        for (int y = 3; y < itemHeight - 3; ++y)
+            for (int x = 3; x < 10; ++x)
+                if (GetRValue(GetPixel(dc, x, y)) < 90)
+                    ++dark;
+        return dark;
+    };
+    const int unchecked = darkPixels(0);
+    const int checked = darkPixels(1);
+    EXPECT_GT(checked, unchecked) << "the checked image carries the tick";
+    SelectObject(dc, old);
+    DeleteObject(target);
+    DeleteDC(dc);
+}
+
+} // namespace
