@@ -230,7 +230,12 @@ template <class Record> void CPhonebook::SetRowTextsAs(int row, const Record& re
     ListViewUIControl* list = ActiveList();
     if (!list)
         return;
-    list->SetItemText(row, kName, NameOf(record), redraw);
+    // A group shows its name in brackets. Records made from listed items carry them already;
+    // a group record fresh from the user (AddRecord) does not, and must not pass for an entry.
+    std::wstring name = NameOf(record);
+    if (record.kind == PB_KIND_GROUP && !(name.size() >= 2 && name.front() == L'[' && name.back() == L']'))
+        name = L"[" + name + L"]";
+    list->SetItemText(row, kName, name, redraw);
     if (record.kind == PB_KIND_ENTRY)
         list->SetItemText(row, kFax, FaxOf(record), redraw);
 }

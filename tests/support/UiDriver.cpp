@@ -46,7 +46,7 @@ const SeenControl* SeenDialog::Control(int id) const {
     return nullptr;
 }
 
-UiDriver::UiDriver() {
+UiDriver::UiDriver() : previous_(t_driver) {
     t_driver = this;
     hook_ = SetWindowsHookExW(WH_CBT, CbtHook, nullptr, GetCurrentThreadId());
 }
@@ -54,7 +54,7 @@ UiDriver::UiDriver() {
 UiDriver::~UiDriver() {
     if (hook_)
         UnhookWindowsHookEx(hook_);
-    t_driver = nullptr;
+    t_driver = previous_;
 }
 
 void UiDriver::Then(Step step) { steps_.push_back(std::move(step)); }

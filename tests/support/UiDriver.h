@@ -4,6 +4,9 @@
 // (caption, texts, buttons, which controls are enabled and visible) and plays the scripted
 // answer for it (press a button, type into an edit, ...).
 //
+// Drivers nest: an inner one takes over while it lives (a test's fixture may keep an outer
+// one that catches and cancels what no step foresaw, so a failing test cannot hang the run).
+//
 // A thread CBT hook notices every dialog the thread activates; a thread timer then runs the next
 // scripted step from inside the dialog's own modal loop. A dialog for which no step is left is
 // recorded as unexpected and cancelled, so a test never hangs on a dialog it did not foresee.
@@ -65,6 +68,7 @@ private:
     static void CALLBACK OnTimer(HWND, UINT, UINT_PTR timerId, DWORD);
     void RunNext(HWND dialog);
 
+    UiDriver* previous_ = nullptr;
     HHOOK hook_ = nullptr;
     std::deque<Step> steps_;
     std::vector<SeenDialog> seen_;
