@@ -84,10 +84,14 @@ void CPhonebook::Populate(bool useEntryList) {
     ListViewUIControl* list = ActiveList();
     if (!list)
         return;
-    list->DeleteAllItems();
+    // Redrawing goes off before the rows go: deleting them with redrawing on repaints the
+    // empty list and its scroll bar for nothing.
     list->SetRedraw(false);
+    list->DeleteAllItems();
     WithLayout(store, [&](auto* layout) { PopulateAs<PB_LAYOUT(layout)>(); });
-    list->DeselectAll();
+    // Fresh rows are unselected; telling a thousand of them so costs more than asking.
+    if (list->GetSelectedCount() > 0)
+        list->DeselectAll();
     list->SelectItem(0);
     list->SetRedraw(true);
 }
@@ -210,16 +214,27 @@ bool CPhonebook::FaxIsListable(const std::wstring& fax) const {
 uint16_t CPhonebook::InsertRow(const WPBE& record, bool redraw) { return InsertRowAs(record, redraw); }
 uint16_t CPhonebook::InsertRow(const PBE& record, bool redraw) { return InsertRowAs(record, redraw); }
 
+// A group shows its name in brackets. Records made from listed items carry them already; a
+// group record fresh from the user (AddRecord) does not, and must not pass for an entry.
+template <class Record> std::wstring CPhonebook::RowName(const Record& record) {
+    std::wstring name = NameOf(record);
+    if (record.kind == PB_KIND_GROUP && !(name.size() >= 2 && name.front() == L'[' && name.back() == L']'))
+        name = L"[" + name + L"]";
+    return name;
+}
+
 template <class Record> uint16_t CPhonebook::InsertRowAs(const Record& record, bool redraw) {
     if (!FaxIsListable(FaxOf(record)))
         return kNotShown;
     ListViewUIControl* list = ActiveList();
     if (!list || list->GetColumnCount() <= 0)
         return kNotShown;
-    const int row = list->AddItem(record.id, redraw);
+    // The name goes in with the row; one message less per row matters for a thousand rows.
+    const int row = list->AddItem(record.id, redraw, RowName(record));
     if (row < 0)
         return kNotShown;
-    SetRowTextsAs(row, record, redraw);
+    if (record.kind == PB_KIND_ENTRY)
+        list->SetItemText(row, kFax, FaxOf(record), redraw);
     return static_cast<uint16_t>(row);
 }
 
@@ -230,12 +245,7 @@ template <class Record> void CPhonebook::SetRowTextsAs(int row, const Record& re
     ListViewUIControl* list = ActiveList();
     if (!list)
         return;
-    // A group shows its name in brackets. Records made from listed items carry them already;
-    // a group record fresh from the user (AddRecord) does not, and must not pass for an entry.
-    std::wstring name = NameOf(record);
-    if (record.kind == PB_KIND_GROUP && !(name.size() >= 2 && name.front() == L'[' && name.back() == L']'))
-        name = L"[" + name + L"]";
-    list->SetItemText(row, kName, name, redraw);
+    list->SetItemText(row, kName, RowName(record), redraw);
     if (record.kind == PB_KIND_ENTRY)
         list->SetItemText(row, kFax, FaxOf(record), redraw);
 }

@@ -94,6 +94,7 @@ public:
 
 private:
     template <class Record> int GetRowRecordAs(Record& record, int row);
+    template <class Record> static std::wstring RowName(const Record& record);
     template <class Record> uint16_t InsertRowAs(const Record& record, bool redraw);
     template <class Record> void SetRowTextsAs(int row, const Record& record, bool redraw);
     template <class Record> std::wstring RecordFieldText(int row, int column);

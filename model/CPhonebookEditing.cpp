@@ -116,7 +116,7 @@ template <class Record> bool CPhonebook::ModifySelectedRowAs(const std::wstring 
     store.ModifyEntry(scratch.record.id, scratch.record, result);
     if (result != PB_OK)
         return false;
-    SetRowTextsAs(row, scratch.record, true);
+    SetRowTexts(row, scratch.record, true);
     return true;
 }
 

@@ -84,13 +84,13 @@ void ListViewUIControl::SetRedraw(bool on) {
         InvalidateRect(listWindow, nullptr, TRUE);
 }
 
-int ListViewUIControl::AddItem(uint16_t id, bool redraw) {
+int ListViewUIControl::AddItem(uint16_t id, bool redraw, const std::wstring& text) {
     if (!listWindow)
         return -1;
     LVITEMW item = {};
     item.mask = LVIF_TEXT | LVIF_PARAM;
     item.iItem = GetItemCount();
-    item.pszText = const_cast<wchar_t*>(L"");
+    item.pszText = const_cast<wchar_t*>(text.c_str());
     item.lParam = IdToParam(id);
     const int row = static_cast<int>(SendMessageW(listWindow, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
     if (row >= 0 && redraw)

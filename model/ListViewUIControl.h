@@ -24,7 +24,7 @@ public:
     bool OnNotify(UINT message, int fromControlId, const NMHDR* header);
 
     void SetRedraw(bool on);
-    int AddItem(uint16_t id, bool redraw);
+    int AddItem(uint16_t id, bool redraw, const std::wstring& text = std::wstring());
     void SetItemText(int row, int column, const std::wstring& text, bool redraw);
     // At most maxChars - 1 characters; empty (and success false) when the list refuses.
     std::wstring GetItemText(int row, int column, int maxChars, bool* success = nullptr) const;
