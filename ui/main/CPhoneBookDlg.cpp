@@ -1,20 +1,78 @@
 #include "ui/main/CPhoneBookDlg.h"
 
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <vector>
+
 #include "app/Application.h"
 #include "lang/TextIds.h"
+#include "model/CPhonebook.h"
+#include "model/ListViewUIControl.h"
 #include "platform/ActivationScope.h"
 #include "platform/RegistryKey.h"
 #include "platform/TextResourceLoader.h"
 #include "resources/ResourceIds.h"
+#include "ui/toolkit/AddButtonTooltip.h"
 
 namespace {
 
 constexpr int kInitialWidth = 364;
 constexpr int kInitialHeight = 268;
+constexpr int kMinimumTrackWidth = 580;
+constexpr int kMinimumTrackHeight = 362;
 constexpr int kSearchTextLimit = 100;
+constexpr int kColumnMargin = 24;
+constexpr int kButtonWidth = 21;
+constexpr int kButtonHeight = 22;
+constexpr int kImageBoxWidth = 14;
+constexpr int kImageBoxHeight = 13;
 const wchar_t kSizeKeyPrefix[] = L"Software\\Quilo\\";
 const wchar_t kSizeValueX[] = L"InitSize_X";
 const wchar_t kSizeValueY[] = L"InitSize_Y";
+
+struct ButtonSpec {
+    int controlId;
+    UINT normalImage;
+    UINT disabledImage;
+    unsigned textId;
+};
+
+// In the order the buttons are set up; the index is the one of CPhoneBookDlg::buttons.
+constexpr ButtonSpec kButtons[CPhoneBookDlg::kButtonCount] = {
+    {IDC_EDIT_BUTTON, IDB_EDIT, IDB_EDIT_DISABLED, TextId::EditItemButton},
+    {IDC_NEW_ENTRY_BUTTON, IDB_NEW_ENTRY, IDB_NEW_ENTRY_DISABLED, TextId::NewEntryTitle},
+    {IDC_NEW_GROUP_BUTTON, IDB_NEW_GROUP, IDB_NEW_GROUP_DISABLED, TextId::NewGroup},
+    {IDC_DELETE_BUTTON, IDB_DELETE, IDB_DELETE_DISABLED, TextId::DeleteItemsButton},
+    {IDC_MENU_BUTTON, IDB_MENU, IDB_MENU_DISABLED, TextId::MenuButton},
+    {IDC_HELP_BUTTON, IDB_HELP, 0, TextId::Help},
+    {IDC_COPY_TO_TARGET_BUTTON, IDB_COPY_TO_TARGET, IDB_COPY_TO_TARGET_DISABLED,
+     TextId::AddToPersonalPhonebook},
+};
+
+// Tooltips go on in a slightly different order from the images: help before menu.
+constexpr int kTooltipOrder[CPhoneBookDlg::kButtonCount] = {
+    IDC_EDIT_BUTTON, IDC_NEW_ENTRY_BUTTON, IDC_NEW_GROUP_BUTTON,     IDC_DELETE_BUTTON,
+    IDC_HELP_BUTTON, IDC_MENU_BUTTON,      IDC_COPY_TO_TARGET_BUTTON};
+
+const ButtonSpec* SpecOf(int controlId) {
+    for (const auto& spec : kButtons)
+        if (spec.controlId == controlId)
+            return &spec;
+    return nullptr;
+}
+
+void Enable(HWND dialog, int controlId, bool enabled) {
+    if (HWND control = GetDlgItem(dialog, controlId))
+        EnableWindow(control, enabled ? TRUE : FALSE);
+}
+
+std::wstring ControlText(HWND control) {
+    const int length = GetWindowTextLengthW(control);
+    std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1);
+    GetWindowTextW(control, buffer.data(), length + 1);
+    return buffer.data();
+}
 
 } // namespace
 
@@ -28,6 +86,8 @@ CPhoneBookDlg::~CPhoneBookDlg() {
         SetWindowLongPtrW(window, DWLP_USER, 0);
         DestroyWindow(window);
     }
+    listControl.reset();
+    model.reset();
 }
 
 HWND CPhoneBookDlg::Create(HINSTANCE instance, UINT templateId, HWND owner) {
@@ -56,8 +116,36 @@ INT_PTR CALLBACK CPhoneBookDlg::DialogProc(HWND window, UINT message, WPARAM wPa
     }
 }
 
-INT_PTR CPhoneBookDlg::HandleMessage(UINT message, WPARAM, LPARAM) {
+INT_PTR CPhoneBookDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_COMMAND:
+        OnCommand(LOWORD(wParam), HIWORD(wParam));
+        break;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == ID_SYSMENU_ABOUT)
+            ShowAbout();
+        break;
+    case WM_NOTIFY: {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header && header->idFrom == IDC_ENTRY_LIST)
+            OnListNotify(header);
+        break;
+    }
+    case WM_DRAWITEM:
+        OnDrawItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        break;
+    case WM_SIZE:
+        OnSize(LOWORD(lParam));
+        break;
+    case WM_GETMINMAXINFO: {
+        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+        info->ptMinTrackSize.x = kMinimumTrackWidth;
+        info->ptMinTrackSize.y = kMinimumTrackHeight;
+        break;
+    }
+    case WM_DROPFILES:
+        OnDropFiles(reinterpret_cast<HDROP>(wParam));
+        break;
     case WM_CLOSE:
         OnClose();
         break;
@@ -69,26 +157,71 @@ INT_PTR CPhoneBookDlg::HandleMessage(UINT message, WPARAM, LPARAM) {
 
 void CPhoneBookDlg::OnInitDialog() {
     SendDlgItemMessageW(window, IDC_SEARCH_EDIT, EM_LIMITTEXT, kSearchTextLimit, 0);
+
+    for (int i = 0; i < kButtonCount; ++i) {
+        buttons[i].LoadImages(kButtons[i].normalImage, kButtons[i].disabledImage);
+        buttons[i].buttonWidth = kButtonWidth;
+        buttons[i].buttonHeight = kButtonHeight;
+        buttons[i].imageBoxWidth = kImageBoxWidth;
+        buttons[i].imageBoxHeight = kImageBoxHeight;
+        buttons[i].Attach(window, kButtons[i].controlId);
+    }
+
+    const std::wstring aboutText = TextResourceLoader::LoadStringW(TextId::AboutMenuItem);
+    if (HMENU systemMenu = GetSystemMenu(window, FALSE); systemMenu && !aboutText.empty()) {
+        AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(systemMenu, MF_STRING, ID_SYSMENU_ABOUT, aboutText.c_str());
+    }
+
     SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
     SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
-    SetWindowPos(window, nullptr, 0, 0, kInitialWidth, kInitialHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window, nullptr, 0, 0, kInitialWidth, kInitialHeight,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
-    // Setting the hint text must not filter: the search reacts only once it is ready.
-    searchReady = false;
-    SetDlgItemTextW(window, IDC_SEARCH_EDIT, TextResourceLoader::LoadStringW(TextId::SearchHint).c_str());
-    searchReady = true;
+    listControl = std::make_unique<ListViewUIControl>(static_cast<uint16_t>(IDC_ENTRY_LIST));
+    listControl->Attach(window);
+    listControl->AddObserver(this);
 
-    phonebookLocation = phonebookPath.empty() ? 0 : 1;
-    if (phonebookPath.empty()) {
-        EnableWindow(GetDlgItem(window, IDC_NEW_ENTRY_BUTTON), FALSE);
-        EnableWindow(GetDlgItem(window, IDC_NEW_GROUP_BUTTON), FALSE);
+    model = std::make_unique<CPhonebook>(window);
+    model->BindEntryList(listControl.get());
+
+    for (int controlId : kTooltipOrder)
+        AddButtonTooltip(GetDlgItem(window, controlId),
+                         TextResourceLoader::LoadStringW(SpecOf(controlId)->textId));
+
+    SetWindowTexts();
+
+    if (!phonebookPath.empty()) {
+        phonebookLocation = kLocationLocal;
+        const std::wstring path = phonebookPath;
+        phonebookPath.clear();
+        if (OpenPhonebookFile(path)) {
+            model->SortByColumn(0);
+            if (ListViewUIControl* list = model->ActiveList())
+                list->DeselectAll();
+        }
+    } else {
+        phonebookLocation = kLocationNone;
+        Enable(window, IDC_NEW_ENTRY_BUTTON, false);
+        Enable(window, IDC_NEW_GROUP_BUTTON, false);
     }
     SetTitle();
 }
 
+void CPhoneBookDlg::SetWindowTexts() {
+    // Setting the hint text must not filter: the search reacts only once it is ready.
+    searchReady = false;
+    SetDlgItemTextW(window, IDC_SEARCH_EDIT, TextResourceLoader::LoadStringW(TextId::SearchHint).c_str());
+    for (const auto& spec : kButtons)
+        if (HWND button = GetDlgItem(window, spec.controlId))
+            SetWindowTextW(button, TextResourceLoader::LoadStringW(spec.textId).c_str());
+    searchReady = true;
+}
+
 bool CPhoneBookDlg::IsStoreReadOnly() const {
-    // No phonebook is open yet: a store is read-only until a phonebook opens read-write.
-    return true;
+    // Without a model (before initialisation) no phonebook is open: a store is read-only until
+    // a phonebook opens read-write.
+    return !model || model->store.readOnly != 0;
 }
 
 void CPhoneBookDlg::SetTitle() {
@@ -96,14 +229,157 @@ void CPhoneBookDlg::SetTitle() {
     SetWindowTextW(window, TextResourceLoader::LoadStringW(id).c_str());
 }
 
-void CPhoneBookDlg::Update(int) {}
+void CPhoneBookDlg::EnableNewButtons() {
+    Enable(window, IDC_NEW_ENTRY_BUTTON, editable);
+    Enable(window, IDC_NEW_GROUP_BUTTON, editable);
+}
+
+ImageButton* CPhoneBookDlg::ButtonOf(int controlId) {
+    for (int i = 0; i < kButtonCount; ++i)
+        if (kButtons[i].controlId == controlId)
+            return &buttons[i];
+    return nullptr;
+}
+
+void CPhoneBookDlg::OnCommand(int id, int code) {
+    if (!model)
+        return; // closing: nothing may reach the model any more
+    switch (id) {
+    case IDC_SEARCH_EDIT:
+        if (code == EN_CHANGE)
+            OnSearchChanged();
+        break;
+    case ID_CMD_NEW_PHONEBOOK:
+        NewPhonebook();
+        break;
+    case ID_CMD_OPEN_PHONEBOOK:
+        OpenPhonebook();
+        break;
+    case ID_CMD_SAVE_PHONEBOOK_AS:
+        SavePhonebookAs();
+        break;
+    case ID_CMD_EXPORT_CSV:
+        ExportCsv();
+        break;
+    case ID_CMD_IMPORT_CSV:
+        ImportCsv();
+        break;
+    case ID_CMD_EDIT_ITEM:
+    case IDC_EDIT_BUTTON:
+        EditItem();
+        break;
+    case ID_CMD_DELETE_ITEMS:
+    case IDC_DELETE_BUTTON:
+        DeleteItems();
+        break;
+    case ID_CMD_NEW_ENTRY:
+    case IDC_NEW_ENTRY_BUTTON:
+        NewEntry();
+        break;
+    case ID_CMD_NEW_GROUP:
+    case IDC_NEW_GROUP_BUTTON:
+        NewGroup();
+        break;
+    case ID_CMD_HELP:
+    case IDC_HELP_BUTTON:
+        ShowHelp();
+        break;
+    case IDC_MENU_BUTTON:
+        ShowMenu();
+        break;
+    case IDC_COPY_TO_TARGET_BUTTON:
+        CopyToTarget();
+        break;
+    case ID_CMD_ABOUT:
+        ShowAbout();
+        break;
+    default:
+        break;
+    }
+}
+
+void CPhoneBookDlg::OnListNotify(const NMHDR* header) {
+    if (!listControl)
+        return; // closing
+    const int selected = listControl->GetSelectedCount();
+    Enable(window, IDC_EDIT_BUTTON, selected == 1 && editable);
+    Enable(window, IDC_DELETE_BUTTON, selected > 0 && editable);
+    if (HWND copyButton = GetDlgItem(window, IDC_COPY_TO_TARGET_BUTTON)) {
+        EnableWindow(copyButton, selected > 0 ? TRUE : FALSE);
+        // A writable phonebook needs no copying into the target: the button goes for good.
+        if (!IsStoreReadOnly())
+            DestroyWindow(copyButton);
+    }
+    listControl->OnNotify(WM_NOTIFY, static_cast<int>(header->idFrom), header);
+}
+
+void CPhoneBookDlg::OnDrawItem(const DRAWITEMSTRUCT* item) {
+    if (!item)
+        return;
+    const int id = static_cast<int>(item->CtlID);
+    if (id == IDC_COPY_TO_TARGET_BUTTON && !IsStoreReadOnly())
+        return;
+    if (ImageButton* button = ButtonOf(id))
+        button->Draw(*item);
+}
+
+void CPhoneBookDlg::OnSearchChanged() {
+    if (!searchReady)
+        return;
+    const std::wstring text = ControlText(GetDlgItem(window, IDC_SEARCH_EDIT));
+    model->SetFilterText(text);
+    model->store.SetSearchPattern(text);
+    model->Refresh(true);
+}
+
+void CPhoneBookDlg::OnSize(int clientWidth) {
+    if (!listControl)
+        return;
+    const unsigned width = static_cast<uint16_t>(clientWidth - kColumnMargin);
+    const int columns = listControl->GetColumnCount();
+    if (columns > 0)
+        for (int column = 0; column < columns; ++column)
+            listControl->SetColumnWidth(column, static_cast<int>(width / static_cast<unsigned>(columns)));
+    int row = listControl->GetNextSelected(0);
+    if (row < 0)
+        row = 0;
+    if (HWND list = listControl->ListWindow())
+        SendMessageW(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+    InvalidateRect(window, nullptr, TRUE);
+}
+
+void CPhoneBookDlg::OnDropFiles(HDROP drop) {
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    std::wstring path;
+    if (count == 1) {
+        const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
+        std::vector<wchar_t> buffer(length + 1);
+        DragQueryFileW(drop, 0, buffer.data(), length + 1);
+        path = buffer.data();
+    }
+    DragFinish(drop);
+    if (count == 1 && model)
+        OpenPhonebookFile(path);
+}
+
+void CPhoneBookDlg::Update(int subjectId) {
+    if (!listControl || !model || subjectId != listControl->subjectId)
+        return;
+    if (listControl->doubleClicked) {
+        if (listControl->GetNextSelected(0) >= 0)
+            EditItem();
+    } else if (listControl->columnClicked) {
+        model->SortByColumn(listControl->clickedColumn);
+    }
+}
 
 void CPhoneBookDlg::StoreWindowSize() {
     RECT rect = {};
     GetWindowRect(window, &rect);
     const std::wstring subKey = kSizeKeyPrefix + Application::Current().applicationName;
     RegistryKey key;
-    if (!RegistryKey::OpenRegistryKey(key, RegistryKey::CurrentUser(), subKey, KEY_QUERY_VALUE | KEY_SET_VALUE) &&
+    if (!RegistryKey::OpenRegistryKey(key, RegistryKey::CurrentUser(), subKey,
+                                      KEY_QUERY_VALUE | KEY_SET_VALUE) &&
         !RegistryKey::CreateRegistryKey(key, RegistryKey::CurrentUser(), subKey, KEY_ALL_ACCESS))
         return; // nothing to report: the size is a courtesy, not data
     key.SetDwordValue(kSizeValueX, static_cast<DWORD>(rect.right - rect.left));
@@ -111,7 +387,52 @@ void CPhoneBookDlg::StoreWindowSize() {
 }
 
 void CPhoneBookDlg::OnClose() {
+    // The list control observes the list and the model fills it: both go before the window.
+    listControl.reset();
+    model.reset();
     StoreWindowSize();
     PostMessageW(Application::Current().ownerWindow, WM_CLOSE, 0, 0);
     EndDialog(window, 1);
+}
+
+// ---- Item commands ---------------------------------------------------------------------------
+
+void CPhoneBookDlg::EditItem() {
+    // The entry and group editors are not part of the program yet.
+}
+
+void CPhoneBookDlg::DeleteItems() {
+    // Deleting the selection comes with the item commands.
+}
+
+void CPhoneBookDlg::NewEntry() {
+    // The entry editor is not part of the program yet.
+}
+
+void CPhoneBookDlg::NewGroup() {
+    // The group editor is not part of the program yet.
+}
+
+void CPhoneBookDlg::ShowHelp() {
+    // Help comes with the help and about box.
+}
+
+void CPhoneBookDlg::ShowMenu() {
+    // The popup menu comes with the item commands.
+}
+
+void CPhoneBookDlg::ImportCsv() {
+    // CSV import comes with the CSV dialogs.
+}
+
+void CPhoneBookDlg::ExportCsv() {
+    // CSV export comes with the CSV dialogs.
+}
+
+void CPhoneBookDlg::CopyToTarget() {
+    // Copying into the target phonebook comes with the item commands.
+}
+
+void CPhoneBookDlg::ShowAbout() {
+    // The about box comes with the help and about box.
 }

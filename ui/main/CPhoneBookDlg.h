@@ -3,13 +3,25 @@
 // Start-up constructs it, sets the option values, creates its window and deletes it after
 // the message loop has ended.
 #include <windows.h>
+#include <shellapi.h>
 
+#include <memory>
 #include <string>
 
 #include "model/Observer.h"
+#include "ui/toolkit/ImageButton.h"
+
+class ActivityProgress;
+class CPhonebook;
+class ListViewUIControl;
 
 class CPhoneBookDlg : public Observer {
 public:
+    static constexpr int kButtonCount = 7;
+    static constexpr int kLocationNone = 0;
+    static constexpr int kLocationLocal = 1;
+    static constexpr int kLocationRemote = 2;
+
     CPhoneBookDlg();
     ~CPhoneBookDlg() override;
     CPhoneBookDlg(const CPhoneBookDlg&) = delete;
@@ -20,9 +32,22 @@ public:
 
     void Update(int subjectId) override;
 
+    // ---- File commands ----
+    // Every way of opening a phonebook goes through here; offers to convert an old-format file.
+    bool OpenPhonebookFile(const std::wstring& path);
+    void NewPhonebook();
+    void OpenPhonebook();
+    void SavePhonebookAs();
+
+    // Where a phonebook lies: remote for drive letters G to Z and network paths, and for every
+    // phonebook of a window started read-only; local otherwise.
+    static int LocationOf(const std::wstring& path, bool openReadOnly);
+
     HWND window = nullptr;
-    int phonebookLocation = 0; // 0 none, 1 local, 2 remote
+    int phonebookLocation = kLocationNone;
     HICON icon = nullptr;
+    std::unique_ptr<CPhonebook> model;
+    std::unique_ptr<ListViewUIControl> listControl;
     std::wstring phonebookPath;
     std::wstring copyTargetPath;
     bool phonebookFixed = false;
@@ -30,14 +55,46 @@ public:
     bool searchReady = false;
     bool editable = true;
     bool rightToLeft = false;
+    // In the order 1397, 1398, 1399, 1400, 1409, 9, 1410 (see kButtons in the .cpp).
+    ImageButton buttons[kButtonCount];
+
+protected:
+    // Called while the conversion's progress dialog runs, just before the conversion itself.
+    virtual void ConversionStarting(ActivityProgress&) {}
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     void OnInitDialog();
+    void OnCommand(int id, int code);
+    void OnListNotify(const NMHDR* header);
+    void OnDrawItem(const DRAWITEMSTRUCT* item);
+    void OnSearchChanged();
+    void OnSize(int clientWidth);
+    void OnDropFiles(HDROP drop);
     void OnClose();
+    void SetWindowTexts();
     void SetTitle();
     bool IsStoreReadOnly() const;
     void StoreWindowSize();
+    void EnableNewButtons();
+    ImageButton* ButtonOf(int controlId);
+
+    // Opens the remembered phonebook again after a failed open, create or copy. A window started
+    // read-only stays read-only.
+    void ReopenPrevious();
+    bool OfferConversion(const std::wstring& path, std::wstring& openedPath);
+
+    // Handlers of the item commands.
+    void EditItem();
+    void DeleteItems();
+    void NewEntry();
+    void NewGroup();
+    void ShowHelp();
+    void ShowMenu();
+    void ImportCsv();
+    void ExportCsv();
+    void CopyToTarget();
+    void ShowAbout();
 };

@@ -1,0 +1,671 @@
+// The real main window, made in-process from the program's own template 103, over phonebooks
+// that the real engine writes in the test. Modal dialogs and message boxes are answered by the
+// UI driver on the test's own thread.
+#include <windows.h>
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "lang/TextIds.h"
+#include "model/CPhonebook.h"
+#include "resources/ResourceIds.h"
+#include "tests/store/StoreTestSupport.h"
+#include "tests/support/UiDriver.h"
+#include "tests/support/Wait.h"
+#include "ui/main/CPhoneBookDlg.h"
+#include "ui/toolkit/ActivityProgress.h"
+
+namespace {
+
+using store_test::TempFolder;
+using store_test::Text;
+using testing_support::SeenDialog;
+using testing_support::UiDriver;
+using testing_support::WaitFor;
+using Rows = std::vector<std::wstring>;
+
+// Ids of the explorer file dialog's file-name box (a combo box or an edit, by version).
+constexpr int kFileNameCombo = 1148;
+constexpr int kFileNameEdit = 1152;
+
+// The main window, with a look at the progress dialog of a conversion while it is up.
+class MainWindow : public CPhoneBookDlg {
+public:
+    std::wstring progressCaption;
+    HWND progressWindow = nullptr;
+
+protected:
+    void ConversionStarting(ActivityProgress& progress) override {
+        // The program does not pump messages while it converts, so neither does this wait.
+        const ULONGLONG deadline = GetTickCount64() + 20000;
+        while (!IsWindowVisible(progress.GetDialogWindow()) && GetTickCount64() < deadline)
+            WaitForSingleObject(GetCurrentProcess(), 10); // a bounded poll, not a fixed pause
+        progressWindow = progress.GetDialogWindow();
+        wchar_t caption[256] = {};
+        GetWindowTextW(progressWindow, caption, 256);
+        progressCaption = caption;
+    }
+};
+
+std::wstring TextOf(HWND window) {
+    wchar_t text[512] = {};
+    GetWindowTextW(window, text, 512);
+    return text;
+}
+
+std::wstring SystemMessage(DWORD error) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    std::wstring message(text ? text : L"", length);
+    LocalFree(text);
+    return message;
+}
+
+// A step for a file dialog: type the path into its file-name box and press OK.
+UiDriver::Step ChooseFile(const std::wstring& path) {
+    return [path](HWND dialog) {
+        for (int id : {kFileNameCombo, kFileNameEdit})
+            if (HWND box = GetDlgItem(dialog, id))
+                SetWindowTextW(box, path.c_str());
+        UiDriver::Press(dialog, IDOK);
+    };
+}
+
+// A real drop of files, as the shell hands it over.
+HDROP MakeDrop(const std::vector<std::wstring>& files) {
+    size_t chars = 1;
+    for (const auto& f : files)
+        chars += f.size() + 1;
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + chars * sizeof(wchar_t));
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    auto* out = reinterpret_cast<wchar_t*>(drop + 1);
+    for (const auto& f : files) {
+        wcscpy(out, f.c_str());
+        out += f.size() + 1;
+    }
+    GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
+
+// Scripted answers for the dialogs of one command. Whenever a modal dialog ends, the system
+// activates its owner, the main window; the UI driver takes every activated dialog window for
+// one to answer, so the script passes the main window over and keeps its answers for the real
+// dialogs, in order.
+class Script {
+public:
+    Script(UiDriver& driver, const HWND& mainWindow) : driver_(driver), mainWindow_(mainWindow) {}
+    void Then(UiDriver::Step step) {
+        actions_.push_back(std::move(step));
+        driver_.Then(Dispatcher());
+    }
+    void ThenPress(int controlId) {
+        Then([controlId](HWND dialog) { UiDriver::Press(dialog, controlId); });
+    }
+    bool Done() const { return actions_.empty(); }
+    // What the driver saw, without the main window.
+    std::vector<SeenDialog> Dialogs() const {
+        std::vector<SeenDialog> dialogs;
+        for (const auto& seen : driver_.Seen())
+            if (seen.caption != Text(TextId::MainWindowTitle) &&
+                seen.caption != Text(TextId::MainWindowTitleReadOnly))
+                dialogs.push_back(seen);
+        return dialogs;
+    }
+
+private:
+    UiDriver::Step Dispatcher() {
+        return [this](HWND dialog) {
+            if (dialog == mainWindow_) {
+                driver_.Then(Dispatcher());
+                return;
+            }
+            if (actions_.empty())
+                return;
+            UiDriver::Step action = std::move(actions_.front());
+            actions_.pop_front();
+            action(dialog);
+        };
+    }
+    UiDriver& driver_;
+    const HWND& mainWindow_;
+    std::deque<UiDriver::Step> actions_;
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest() {
+        store_test::UseEnglishTexts();
+        Application& app = Application::Current();
+        app.instance = GetModuleHandleW(nullptr);
+        app.applicationName = L"PhoneBook main window test";
+        owner = CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                app.instance, nullptr);
+        app.ownerWindow = owner;
+    }
+
+    ~MainWindowTest() override {
+        dialog.reset();
+        DestroyWindow(owner);
+        Application::Current().ownerWindow = nullptr;
+        RegDeleteKeyW(HKEY_CURRENT_USER,
+                      (L"Software\\Quilo\\" + Application::Current().applicationName).c_str());
+    }
+
+    void TearDown() override {
+        for (const auto& seen : guard.Seen())
+            ADD_FAILURE() << "a dialog no step expected came up: " << seen.caption << ": " << seen.Message();
+    }
+
+    // A phonebook written by the real engine, holding entries with these names.
+    std::wstring MakeBook(const std::wstring& name, const Rows& names, bool oldFormat = false) {
+        const std::wstring path = folder.File(name);
+        PhonebookDB db;
+        if (oldFormat)
+            EXPECT_TRUE(store_test::CreateOldFormatFile(path));
+        else
+            EXPECT_TRUE(db.Create(path));
+        db.Close();
+        db.isNewFormat = 1;
+        EXPECT_TRUE(db.Open(path, 0, false));
+        int fax = 100;
+        for (const auto& n : names)
+            EXPECT_EQ(store_test::AddTestEntry(db, n, L"555 0" + std::to_wstring(++fax)), PB_OK);
+        db.Close();
+        return path;
+    }
+
+    MainWindow& Start(const std::wstring& path = L"", bool readOnly = false, bool rightToLeft = false) {
+        dialog = std::make_unique<MainWindow>();
+        dialog->phonebookPath = path;
+        dialog->openReadOnly = readOnly;
+        dialog->rightToLeft = rightToLeft;
+        window = dialog->Create(GetModuleHandleW(nullptr), IDD_MAIN, owner);
+        EXPECT_NE(window, nullptr);
+        // Left hidden: a visible main window is activated again after each modal dialog, and the
+        // UI driver would take it for one more dialog to answer.
+        return *dialog;
+    }
+
+    HWND Item(int id) const { return GetDlgItem(window, id); }
+    bool Enabled(int id) const { return IsWindowEnabled(Item(id)) != FALSE; }
+    HWND List() const { return Item(IDC_ENTRY_LIST); }
+
+    Rows ListRows() const {
+        Rows rows;
+        const int count = ListView_GetItemCount(List());
+        for (int row = 0; row < count; ++row) {
+            wchar_t text[260] = {};
+            ListView_GetItemText(List(), row, 0, text, 260);
+            rows.push_back(text);
+        }
+        return rows;
+    }
+
+    void Select(std::initializer_list<int> rows) {
+        ListView_SetItemState(List(), -1, 0, LVIS_SELECTED);
+        for (int row : rows)
+            ListView_SetItemState(List(), row, LVIS_SELECTED, LVIS_SELECTED);
+    }
+
+    // Any notification of the list, as the list itself sends it.
+    void ListNotifies(UINT code = NM_CLICK) {
+        NMHDR header{List(), IDC_ENTRY_LIST, code};
+        SendMessageW(window, WM_NOTIFY, IDC_ENTRY_LIST, reinterpret_cast<LPARAM>(&header));
+    }
+
+    void ClickColumn(int column) {
+        NMLISTVIEW click{};
+        click.hdr = {List(), IDC_ENTRY_LIST, static_cast<UINT>(LVN_COLUMNCLICK)};
+        click.iItem = -1;
+        click.iSubItem = column;
+        SendMessageW(window, WM_NOTIFY, IDC_ENTRY_LIST, reinterpret_cast<LPARAM>(&click));
+    }
+
+    void Command(int id) { SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+
+    void TypeSearch(const std::wstring& text) { SetWindowTextW(Item(IDC_SEARCH_EDIT), text.c_str()); }
+
+    TempFolder folder{true};
+    HWND owner = nullptr;
+    std::unique_ptr<MainWindow> dialog;
+    HWND window = nullptr;
+    UiDriver guard; // cancels and reports what no step foresaw
+};
+
+const Rows kNames{L"Carol", L"alice", L"Bob"};
+const Rows kSorted{L"alice", L"Bob", L"Carol"};
+
+TEST_F(MainWindowTest, WithoutPhonebookNothingCanBeEditedAndTheCopyButtonWaitsForTheList) {
+    MainWindow& main = Start();
+    EXPECT_EQ(TextOf(window), Text(TextId::MainWindowTitleReadOnly));
+    for (int id : {IDC_NEW_ENTRY_BUTTON, IDC_NEW_GROUP_BUTTON, IDC_EDIT_BUTTON, IDC_DELETE_BUTTON})
+        EXPECT_FALSE(Enabled(id)) << id;
+    for (int id : {IDC_HELP_BUTTON, IDC_MENU_BUTTON})
+        EXPECT_TRUE(Enabled(id)) << id;
+    // The list may already have spoken while the window was set up (how often is the list's
+    // business); the copy button is there either way.
+    EXPECT_NE(Item(IDC_COPY_TO_TARGET_BUTTON), nullptr);
+    EXPECT_EQ(main.phonebookLocation, 0);
+
+    // Window texts: the hint in the search edit (which did not filter) and the buttons' names.
+    EXPECT_EQ(TextOf(Item(IDC_SEARCH_EDIT)), Text(TextId::SearchHint));
+    EXPECT_TRUE(main.model->filterText.empty());
+    EXPECT_EQ(TextOf(Item(IDC_EDIT_BUTTON)), Text(TextId::EditItemButton));
+    EXPECT_EQ(TextOf(Item(IDC_COPY_TO_TARGET_BUTTON)), Text(TextId::AddToPersonalPhonebook));
+    EXPECT_EQ(SendMessageW(Item(IDC_SEARCH_EDIT), EM_GETLIMITTEXT, 0, 0), 100);
+
+    // The About item at the end of the system menu.
+    HMENU systemMenu = GetSystemMenu(window, FALSE);
+    const int last = GetMenuItemCount(systemMenu) - 1;
+    EXPECT_EQ(GetMenuItemID(systemMenu, last), static_cast<UINT>(ID_SYSMENU_ABOUT));
+    wchar_t about[128] = {};
+    GetMenuStringW(systemMenu, ID_SYSMENU_ABOUT, about, 128, MF_BYCOMMAND);
+    EXPECT_EQ(std::wstring(about), Text(TextId::AboutMenuItem));
+
+    // Nothing is selected when the list first speaks: copying has nothing to copy. The store is
+    // read-only, so the button stays.
+    ListNotifies();
+    ASSERT_NE(Item(IDC_COPY_TO_TARGET_BUTTON), nullptr);
+    EXPECT_FALSE(Enabled(IDC_COPY_TO_TARGET_BUTTON));
+
+    // Closing lets go of list and model first, then stores the size and asks the owner to end.
+    SendMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(main.model, nullptr);
+    EXPECT_EQ(main.listControl, nullptr);
+    DWORD width = 0, size = sizeof(width);
+    EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER,
+                           (L"Software\\Quilo\\" + Application::Current().applicationName).c_str(),
+                           L"InitSize_X", RRF_RT_REG_DWORD, nullptr, &width, &size),
+              ERROR_SUCCESS);
+    EXPECT_GT(width, 0u);
+    MSG msg;
+    EXPECT_TRUE(PeekMessageW(&msg, owner, WM_CLOSE, WM_CLOSE, PM_REMOVE)) << "the owner was asked to close";
+    ListNotifies(); // a late notification must not reach the deleted list
+}
+
+TEST_F(MainWindowTest, WritablePhonebookFromTheCommandLineIsListedSortedAndEditable) {
+    const std::wstring book = MakeBook(L"writable.qpb", kNames);
+    MainWindow& main = Start(book);
+    EXPECT_EQ(ListRows(), kSorted);
+    EXPECT_EQ(ListView_GetSelectedCount(List()), 0u);
+    EXPECT_EQ(TextOf(window), Text(TextId::MainWindowTitle));
+    EXPECT_EQ(main.phonebookPath, book);
+    EXPECT_EQ(main.phonebookLocation, 1);
+    EXPECT_TRUE(main.editable);
+    EXPECT_TRUE(Enabled(IDC_NEW_ENTRY_BUTTON));
+    EXPECT_TRUE(Enabled(IDC_NEW_GROUP_BUTTON));
+    // Filling the list notified the window: a writable phonebook has no use for the copy button.
+    EXPECT_EQ(Item(IDC_COPY_TO_TARGET_BUTTON), nullptr);
+
+    struct Case {
+        std::initializer_list<int> rows;
+        bool edit, remove;
+    } const cases[] = {{{}, false, false}, {{1}, true, true}, {{0, 2}, false, true}};
+    for (const auto& c : cases) {
+        Select(c.rows);
+        EXPECT_EQ(Enabled(IDC_EDIT_BUTTON), c.edit) << c.rows.size() << " selected";
+        EXPECT_EQ(Enabled(IDC_DELETE_BUTTON), c.remove) << c.rows.size() << " selected";
+    }
+
+    // A phonebook that someone else holds for writing opens read-only: not editable, and the
+    // copy button does not come back.
+    const std::wstring held = MakeBook(L"held.qpb", {L"Dora", L"Ed"});
+    PhonebookDB writer;
+    ASSERT_TRUE(writer.Open(held, 0, false));
+    ASSERT_TRUE(main.OpenPhonebookFile(held));
+    EXPECT_EQ(ListRows(), (Rows{L"Dora", L"Ed"}));
+    EXPECT_EQ(TextOf(window), Text(TextId::MainWindowTitleReadOnly));
+    EXPECT_FALSE(main.editable);
+    Select({0, 1});
+    EXPECT_EQ(Item(IDC_COPY_TO_TARGET_BUTTON), nullptr);
+    for (int id : {IDC_NEW_ENTRY_BUTTON, IDC_NEW_GROUP_BUTTON, IDC_EDIT_BUTTON, IDC_DELETE_BUTTON})
+        EXPECT_FALSE(Enabled(id)) << id;
+}
+
+TEST_F(MainWindowTest, ReadOnlyStartOffersNoConversionAndKeepsTheCopyButton) {
+    const std::wstring book = MakeBook(L"driver.pb", kNames, true);
+    MainWindow& main = Start(book, true);
+    EXPECT_TRUE(guard.Seen().empty()) << "no conversion prompt";
+    EXPECT_FALSE(store_test::Exists(folder.File(L"driver.qpb")));
+    EXPECT_EQ(ListRows(), kSorted);
+    EXPECT_EQ(TextOf(window), Text(TextId::MainWindowTitleReadOnly));
+    EXPECT_EQ(main.phonebookLocation, 2);
+    EXPECT_FALSE(main.editable);
+
+    Select({0, 2});
+    ASSERT_NE(Item(IDC_COPY_TO_TARGET_BUTTON), nullptr);
+    EXPECT_TRUE(Enabled(IDC_COPY_TO_TARGET_BUTTON));
+    for (int id : {IDC_NEW_ENTRY_BUTTON, IDC_NEW_GROUP_BUTTON, IDC_EDIT_BUTTON, IDC_DELETE_BUTTON})
+        EXPECT_FALSE(Enabled(id)) << id;
+}
+
+TEST(PhonebookLocation, NetworkDrivesPathsAndReadOnlyWindowsAreRemote) {
+    struct Case {
+        const wchar_t* path;
+        bool readOnly;
+        int location;
+    } const cases[] = {
+        {L"C:\\books\\a.qpb", false, 1},
+        {L"f:\\a.qpb", false, 1},
+        {L"G:\\a.qpb", false, 2},
+        {L"z:\\a.qpb", false, 2},
+        {L"\\\\server\\share\\a.qpb", false, 2},
+        {L"\\a.qpb", false, 1},
+        {L"a.qpb", false, 1},
+        {L"C:\\a.qpb", true, 2},
+        {L"1:\\a.qpb", false, 1},
+        {L"[:\\a.qpb", false, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CPhoneBookDlg::LocationOf(c.path, c.readOnly), c.location) << c.path;
+}
+
+// Wine shows the whole Unix file system as drive Z:, a letter of the network range, and as the
+// network-style path \\?\unix\...; both reach the temporary folder. The store opens the
+// phonebook read-write there, yet the window does not let it be changed.
+std::wstring UnixPathOf(const std::wstring& path) {
+    using ToUnix = char* (*)(const wchar_t*);
+    const auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!toUnix)
+        return {};
+    char* unix = toUnix(path.c_str());
+    if (!unix)
+        return {};
+    std::wstring result;
+    for (const char* p = unix; *p; ++p)
+        result += *p == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(*p));
+    HeapFree(GetProcessHeap(), 0, unix);
+    return result;
+}
+
+TEST_F(MainWindowTest, PhonebookOnANetworkDriveOrPathIsNotEditable) {
+    const std::wstring unixPath = UnixPathOf(MakeBook(L"remote.qpb", kNames));
+    if (unixPath.empty())
+        GTEST_SKIP() << "needs Wine's drive Z: (on Windows, map a network drive by hand)";
+    for (const std::wstring& path : {L"Z:" + unixPath, L"\\\\?\\unix" + unixPath}) {
+        MainWindow& main = Start(path);
+        EXPECT_EQ(ListRows(), kSorted) << path.c_str();
+        EXPECT_FALSE(main.model->store.readOnly);
+        EXPECT_EQ(main.phonebookLocation, 2);
+        EXPECT_FALSE(main.editable);
+        Select({1});
+        for (int id : {IDC_NEW_ENTRY_BUTTON, IDC_NEW_GROUP_BUTTON, IDC_EDIT_BUTTON, IDC_DELETE_BUTTON})
+            EXPECT_FALSE(Enabled(id)) << id;
+        dialog.reset();
+    }
+}
+
+TEST_F(MainWindowTest, TypingFiltersAtOnceAndColumnClicksAlternate) {
+    MainWindow& main = Start(MakeBook(L"search.qpb", kNames));
+    EXPECT_EQ(ListRows(), kSorted) << "the hint text did not filter";
+
+    TypeSearch(L"bo");
+    EXPECT_EQ(ListRows(), (Rows{L"Bob"}));
+    EXPECT_EQ(main.model->filterText, L"bo");
+    TypeSearch(L"");
+    EXPECT_EQ(ListRows().size(), 3u);
+
+    // Sorted ascending at the start, so the first click turns the order round.
+    ClickColumn(0);
+    EXPECT_EQ(ListRows(), (Rows{L"Carol", L"Bob", L"alice"}));
+    ClickColumn(0);
+    EXPECT_EQ(ListRows(), kSorted);
+}
+
+TEST_F(MainWindowTest, ColumnsShareTheClientWidthLessTheMargin) {
+    MainWindow& main = Start();
+    struct Case {
+        int columns, clientWidth, columnWidth;
+    } const cases[] = {{2, 500, 238}, {3, 500, 158}, {2, 124, 50}};
+    for (const auto& c : cases) {
+        while (main.listControl->GetColumnCount() < c.columns)
+            main.listControl->InsertColumn(main.listControl->GetColumnCount(), L"extra", 10);
+        while (main.listControl->GetColumnCount() > c.columns)
+            main.listControl->DeleteColumn(c.columns);
+        SendMessageW(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.clientWidth, 300));
+        for (int column = 0; column < c.columns; ++column)
+            EXPECT_EQ(ListView_GetColumnWidth(List(), column), c.columnWidth) << c.columns << " columns";
+    }
+    MINMAXINFO info{};
+    SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(info.ptMinTrackSize.x, 580);
+    EXPECT_EQ(info.ptMinTrackSize.y, 362);
+}
+
+TEST_F(MainWindowTest, OneDroppedFileOpensTwoOpenNothing) {
+    const std::wstring first = MakeBook(L"first.qpb", kNames);
+    const std::wstring second = MakeBook(L"second.qpb", {L"Zed"});
+    MainWindow& main = Start(first);
+
+    const HDROP two = MakeDrop({second, first});
+    SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(two), 0);
+    EXPECT_EQ(GlobalSize(two), 0u) << "the drop was released";
+    EXPECT_EQ(main.phonebookPath, first);
+    EXPECT_EQ(ListRows(), kSorted);
+
+    const HDROP one = MakeDrop({second});
+    SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(one), 0);
+    EXPECT_EQ(GlobalSize(one), 0u) << "the drop was released";
+    EXPECT_EQ(main.phonebookPath, second);
+    EXPECT_EQ(ListRows(), (Rows{L"Zed"}));
+}
+
+// ---- Old format ------------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, OldPhonebookWithAConvertedNamesakeOpensWithoutAsking) {
+    const std::wstring old = MakeBook(L"kept.pb", kNames, true);
+    MakeBook(L"kept.qpb", {L"Other"});
+    MainWindow& main = Start(old);
+    EXPECT_TRUE(guard.Seen().empty());
+    EXPECT_EQ(main.phonebookPath, old);
+    EXPECT_EQ(main.model->store.isNewFormat, 0);
+    EXPECT_EQ(ListRows(), kSorted);
+}
+
+TEST_F(MainWindowTest, DecliningTheConversionOpensTheOldFile) {
+    for (bool rightToLeft : {false, true}) {
+        const std::wstring old = MakeBook(rightToLeft ? L"no-rtl.pb" : L"no.pb", kNames, true);
+        UiDriver driver;
+        Script script(driver, window);
+        script.ThenPress(IDC_CONVERT_NO);
+        MainWindow& main = Start(old, false, rightToLeft);
+        const auto dialogs = script.Dialogs();
+        ASSERT_EQ(dialogs.size(), 1u);
+        const SeenDialog& prompt = dialogs[0];
+        EXPECT_EQ(prompt.caption, Text(TextId::ConvertCaption));
+        EXPECT_EQ(prompt.rightToLeftLayout, rightToLeft);
+        EXPECT_EQ(prompt.Control(IDC_CONVERT_TEXT_HEADING)->text, Text(TextId::ConvertPromptHeading));
+        EXPECT_EQ(prompt.Control(IDC_CONVERT_TEXT_QUESTION)->text, Text(TextId::ConvertPromptQuestion));
+        EXPECT_EQ(prompt.Control(IDC_CONVERT_YES)->text, Text(TextId::ConvertYesButton));
+        EXPECT_EQ(prompt.Control(IDC_CONVERT_NO)->text, Text(TextId::ConvertNoButton));
+        EXPECT_FALSE(prompt.Control(IDC_CONVERT_PICTURE)->visible);
+        EXPECT_TRUE(prompt.Control(IDC_CONVERT_HELP)->visible);
+
+        EXPECT_EQ(main.phonebookPath, old);
+        EXPECT_EQ(main.model->store.isNewFormat, 0);
+        EXPECT_TRUE(main.editable);
+        EXPECT_EQ(ListRows(), kSorted);
+        EXPECT_FALSE(store_test::Exists(PhonebookDB::NewFormatPath(old)));
+        dialog.reset();
+    }
+}
+
+TEST_F(MainWindowTest, AcceptingTheConversionShowsProgressAndOpensTheNewFileWritable) {
+    const std::wstring old = MakeBook(L"convert.pb", kNames, true);
+    UiDriver driver;
+    Script script(driver, window);
+    script.ThenPress(IDC_CONVERT_YES);
+    MainWindow& main = Start(old);
+    ASSERT_EQ(script.Dialogs().size(), 1u);
+    EXPECT_EQ(main.progressCaption, Text(TextId::ConvertProgressCaption));
+    EXPECT_FALSE(IsWindow(main.progressWindow)) << "the progress dialog is gone";
+
+    const std::wstring converted = folder.File(L"convert.qpb");
+    EXPECT_EQ(main.phonebookPath, converted);
+    EXPECT_EQ(main.model->store.isNewFormat, 1);
+    EXPECT_EQ(main.model->store.readOnly, 0);
+    EXPECT_TRUE(main.editable);
+    EXPECT_EQ(TextOf(window), Text(TextId::MainWindowTitle));
+    EXPECT_EQ(ListRows(), kSorted);
+}
+
+// ---- New, Open, Save As ------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, CancellingAFileDialogChangesNothing) {
+    const std::wstring book = MakeBook(L"stay.qpb", kNames);
+    MainWindow& main = Start(book);
+    TypeSearch(L"a");
+    const Rows filtered = ListRows();
+    struct Case {
+        int command;
+        unsigned title;
+    } const cases[] = {{ID_CMD_NEW_PHONEBOOK, TextId::NewPhonebookDialogTitle},
+                       {ID_CMD_OPEN_PHONEBOOK, TextId::OpenPhonebookDialogTitle},
+                       {ID_CMD_SAVE_PHONEBOOK_AS, TextId::SaveAsDialogTitle}};
+    for (const auto& c : cases) {
+        UiDriver driver;
+        Script script(driver, window);
+        script.ThenPress(IDCANCEL);
+        Command(c.command);
+        const auto dialogs = script.Dialogs();
+        ASSERT_EQ(dialogs.size(), 1u) << c.command;
+        EXPECT_EQ(dialogs[0].caption, Text(c.title));
+        EXPECT_EQ(TextOf(Item(IDC_SEARCH_EDIT)), L"a");
+        EXPECT_EQ(main.phonebookPath, book);
+        EXPECT_EQ(ListRows(), filtered);
+        EXPECT_TRUE(main.model->IsOpen());
+    }
+}
+
+TEST_F(MainWindowTest, NewCreatesAnEmptyPhonebookOrReopensThePreviousOne) {
+    const std::wstring book = MakeBook(L"before.qpb", kNames);
+    MainWindow& main = Start(book);
+    TypeSearch(L"b");
+
+    UiDriver driver;
+    Script script(driver, window);
+    script.Then(ChooseFile(folder.File(L"fresh.qpb")));
+    Command(ID_CMD_NEW_PHONEBOOK);
+    const std::wstring fresh = folder.File(L"fresh.qpb");
+    EXPECT_EQ(_wcsicmp(main.phonebookPath.c_str(), fresh.c_str()), 0) << main.phonebookPath.c_str();
+    EXPECT_TRUE(store_test::Exists(fresh));
+    EXPECT_EQ(main.model->store.isNewFormat, 1);
+    EXPECT_TRUE(ListRows().empty());
+    EXPECT_EQ(TextOf(Item(IDC_SEARCH_EDIT)), Text(TextId::SearchHint));
+    EXPECT_TRUE(main.model->filterText.empty());
+    EXPECT_EQ(TextOf(window), Text(TextId::MainWindowTitle));
+    EXPECT_TRUE(Enabled(IDC_NEW_ENTRY_BUTTON));
+
+    // A file that nobody may touch cannot be created: the previous phonebook comes back.
+    const std::wstring locked = folder.File(L"locked.qpb");
+    HANDLE holder =
+        CreateFileW(locked.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    main.OpenPhonebookFile(book);
+    UiDriver failingDriver;
+    Script failing(failingDriver, window);
+    failing.Then(ChooseFile(locked)); // the open form asks nothing about an existing file
+    Command(ID_CMD_NEW_PHONEBOOK);
+    CloseHandle(holder);
+    EXPECT_EQ(main.phonebookPath, book);
+    EXPECT_TRUE(main.model->IsOpen());
+    EXPECT_EQ(ListRows(), kSorted);
+    EXPECT_TRUE(failing.Done());
+}
+
+TEST_F(MainWindowTest, OpenThroughTheDialogAndSaveAsCopies) {
+    const std::wstring book = MakeBook(L"source.qpb", kNames);
+    const std::wstring other = MakeBook(L"other.qpb", {L"Zed"});
+    MainWindow& main = Start(book);
+
+    UiDriver driver;
+    Script script(driver, window);
+    script.Then(ChooseFile(other));
+    Command(ID_CMD_OPEN_PHONEBOOK);
+    EXPECT_EQ(main.phonebookPath, other);
+    EXPECT_EQ(ListRows(), (Rows{L"Zed"}));
+
+    const std::wstring copy = folder.File(L"copy.qpb");
+    script.Then(ChooseFile(copy));
+    Command(ID_CMD_SAVE_PHONEBOOK_AS);
+    EXPECT_EQ(main.phonebookPath, copy);
+    EXPECT_TRUE(main.model->IsOpen());
+    EXPECT_EQ(ListRows(), (Rows{L"Zed"}));
+    EXPECT_TRUE(store_test::ReadBytes(copy) == store_test::ReadBytes(other)) << "a byte-for-byte copy";
+    EXPECT_TRUE(script.Done());
+}
+
+// A target that another program holds without letting anyone write: the copy fails with the
+// system's own words, and the phonebook that was open comes back.
+TEST_F(MainWindowTest, SaveAsOntoAWriteProtectedFileShowsTheSystemsMessage) {
+    const std::wstring book = MakeBook(L"mine.qpb", kNames);
+    const std::wstring target = folder.File(L"protected.qpb");
+    HANDLE holder =
+        CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    MainWindow& main = Start(book);
+
+    UiDriver driver;
+    Script script(driver, window);
+    script.Then(ChooseFile(target));
+    script.ThenPress(IDYES); // replace the existing file?
+    script.ThenPress(IDOK);  // the copy error
+    Command(ID_CMD_SAVE_PHONEBOOK_AS);
+    CloseHandle(holder);
+    const auto dialogs = script.Dialogs();
+    ASSERT_EQ(dialogs.size(), 3u);
+    const SeenDialog& box = dialogs[2];
+    EXPECT_EQ(box.Message(), SystemMessage(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(main.phonebookPath, book);
+    EXPECT_TRUE(main.model->IsOpen());
+    EXPECT_EQ(main.model->store.readOnly, 0);
+    EXPECT_EQ(ListRows(), kSorted);
+}
+
+// A window that the fax driver started read-only stays read-only whatever fails.
+TEST_F(MainWindowTest, ReadOnlyWindowReopensItsPhonebookReadOnly) {
+    const std::wstring book = MakeBook(L"driver.qpb", kNames);
+    const std::wstring garbage = folder.File(L"garbage.qpb");
+    HANDLE file = CreateFileW(garbage.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, "not a phonebook at all", 22, &written, nullptr);
+    CloseHandle(file);
+    const std::wstring target = folder.File(L"protected.qpb");
+    HANDLE holder =
+        CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, nullptr);
+    MainWindow& main = Start(book, true);
+
+    UiDriver driver;
+    Script script(driver, window);
+    script.ThenPress(IDC_STORE_NOTICE_BUTTON); // the store's open failure
+    EXPECT_FALSE(main.OpenPhonebookFile(garbage));
+    EXPECT_EQ(main.phonebookPath, book);
+    EXPECT_EQ(main.model->store.readOnly, 1);
+    EXPECT_EQ(ListRows(), kSorted);
+
+    script.Then(ChooseFile(target));
+    script.ThenPress(IDYES);
+    script.ThenPress(IDOK);
+    Command(ID_CMD_SAVE_PHONEBOOK_AS);
+    CloseHandle(holder);
+    EXPECT_EQ(script.Dialogs().size(), 4u);
+    EXPECT_EQ(main.phonebookPath, book);
+    EXPECT_EQ(main.model->store.readOnly, 1);
+    EXPECT_EQ(TextOf(window), Text(TextId::MainWindowTitleReadOnly));
+    Select({0});
+    EXPECT_NE(Item(IDC_COPY_TO_TARGET_BUTTON), nullptr) << "the driver's copy button stays";
+}
+
+} // namespace

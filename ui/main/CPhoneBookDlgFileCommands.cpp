@@ -1,0 +1,201 @@
+// The main window's file commands: opening (with the offer to convert an old-format phonebook),
+// New, Open and Save As. The store and the model are changed only through these.
+#include <windows.h>
+
+#include <memory>
+
+#include "lang/TextIds.h"
+#include "model/CPhonebook.h"
+#include "platform/TextResourceLoader.h"
+#include "resources/ResourceIds.h"
+#include "ui/main/CConvertPhonebookDlg.h"
+#include "ui/main/CPhoneBookDlg.h"
+#include "ui/toolkit/ActivityProgress.h"
+#include "ui/toolkit/UIFileSelectionDialog.h"
+
+namespace {
+
+// Overwrite prompt, hide read-only, path must exist, no read-only return.
+constexpr DWORD kNewAndSaveOptions =
+    OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOREADONLYRETURN;
+static_assert(kNewAndSaveOptions == 34822);
+// Hide read-only, path must exist, file must exist.
+constexpr DWORD kOpenOptions = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+static_assert(kOpenOptions == 6148);
+
+const wchar_t kAnyPhonebookPattern[] = L"*.qpb; *.pb";
+const wchar_t kNewFormatPattern[] = L"*.qpb";
+const wchar_t kOldFormatPattern[] = L"*.pb";
+const wchar_t kAllFilesPattern[] = L"*.*";
+// The dialog puts the dot in front of the default extension itself.
+const wchar_t kNewFormatExtension[] = L"qpb";
+const wchar_t kOldFormatExtension[] = L"pb";
+const wchar_t kConvertedExtension[] = L"qpb";
+
+// Runs a file dialog owned by `owner`; the chosen path, or empty when cancelled.
+std::wstring ChooseFile(HWND owner, bool isSave, const std::wstring& extension, DWORD options,
+                        const std::vector<UIFileSelectionDialog::FilterPair>& filter, unsigned titleId) {
+    UIFileSelectionDialog dialog(isSave, extension, L"", options, UIFileSelectionDialog::MakeFilter(filter),
+                                 owner);
+    dialog.title = TextResourceLoader::LoadStringW(titleId);
+    DWORD error = 0;
+    if (!dialog.Run(error))
+        return {};
+    return dialog.GetPath();
+}
+
+// "book.pb" -> "book.qpb"; a path without a dot gives the extension alone.
+std::wstring ConvertedName(const std::wstring& path) {
+    const size_t dot = path.rfind(L'.');
+    return (dot == std::wstring::npos ? std::wstring() : path.substr(0, dot + 1)) + kConvertedExtension;
+}
+
+bool AnyFileMatches(const std::wstring& pattern) {
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(search);
+    return true;
+}
+
+std::wstring SystemMessage(DWORD error) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    std::wstring message(text ? text : L"", length);
+    if (text)
+        LocalFree(text);
+    return message;
+}
+
+} // namespace
+
+int CPhoneBookDlg::LocationOf(const std::wstring& path, bool openReadOnly) {
+    const bool networkDrive = path.size() >= 2 && path[1] == L':' &&
+                              ((path[0] >= L'G' && path[0] <= L'Z') || (path[0] >= L'g' && path[0] <= L'z'));
+    const bool networkPath = path.size() >= 2 && path[0] == L'\\' && path[1] == L'\\';
+    return networkDrive || networkPath || openReadOnly ? kLocationRemote : kLocationLocal;
+}
+
+void CPhoneBookDlg::ReopenPrevious() {
+    model->store.isNewFormat = 1;
+    // A window started read-only never becomes writable behind the user's back.
+    model->store.Open(phonebookPath, 0, openReadOnly);
+    model->Refresh(true);
+}
+
+bool CPhoneBookDlg::OfferConversion(const std::wstring& path, std::wstring& openedPath) {
+    const std::wstring candidate = ConvertedName(path);
+    if (AnyFileMatches(candidate))
+        return true; // converted before: keep the old file open
+    CConvertPhonebookDlg prompt(model.get(), window);
+    if (prompt.Run(rightToLeft) != IDC_CONVERT_YES)
+        return true;
+
+    bool converted;
+    {
+        ActivityProgress progress(window);
+        progress.Start(TextResourceLoader::LoadStringW(TextId::ConvertProgressCaption), L"");
+        ConversionStarting(progress);
+        converted = model->ConvertAndOpen(path);
+        progress.Stop();
+    }
+    if (!converted)
+        return false;
+    openedPath = candidate;
+    return true;
+}
+
+bool CPhoneBookDlg::OpenPhonebookFile(const std::wstring& path) {
+    if (path.empty()) {
+        SetTitle();
+        return true;
+    }
+    model->ClosePhonebook();
+    model->store.isNewFormat = 1;
+    if (!model->store.Open(path, 0, openReadOnly)) {
+        if (!phonebookPath.empty())
+            ReopenPrevious();
+        SetTitle();
+        return false;
+    }
+
+    std::wstring openedPath = path;
+    if (!model->store.isNewFormat && !openReadOnly && !OfferConversion(path, openedPath)) {
+        SetTitle();
+        return false;
+    }
+
+    model->Refresh(true);
+    phonebookPath = openedPath;
+    phonebookLocation = LocationOf(phonebookPath, openReadOnly);
+    editable = !IsStoreReadOnly() && phonebookLocation != kLocationRemote;
+    EnableNewButtons();
+    SetTitle();
+    return true;
+}
+
+void CPhoneBookDlg::NewPhonebook() {
+    if (phonebookFixed || !editable)
+        return;
+    const std::wstring chosen = ChooseFile(
+        window, false, kNewFormatExtension, kNewAndSaveOptions,
+        {{TextId::PhonebookFilesFilter, kAnyPhonebookPattern}, {TextId::AllFilesFilter, kAllFilesPattern}},
+        TextId::NewPhonebookDialogTitle);
+    if (chosen.empty())
+        return;
+
+    model->ClosePhonebook();
+    if (model->store.Create(chosen)) {
+        phonebookPath = chosen;
+        model->SetFilterText(L"");
+        model->store.SetSearchPattern(model->filterText);
+    } else {
+        ReopenPrevious();
+    }
+    SetWindowTexts();
+    SetTitle();
+    phonebookLocation = kLocationLocal;
+    editable = !IsStoreReadOnly();
+    EnableNewButtons();
+}
+
+void CPhoneBookDlg::OpenPhonebook() {
+    if (phonebookFixed)
+        return;
+    const std::wstring chosen = ChooseFile(
+        window, false, kNewFormatExtension, kOpenOptions,
+        {{TextId::PhonebookFilesFilter, kAnyPhonebookPattern}, {TextId::AllFilesFilter, kAllFilesPattern}},
+        TextId::OpenPhonebookDialogTitle);
+    if (!chosen.empty())
+        OpenPhonebookFile(chosen);
+}
+
+void CPhoneBookDlg::SavePhonebookAs() {
+    if (phonebookFixed || !model->IsOpen())
+        return;
+    const bool newFormat = model->store.isNewFormat != 0;
+    const std::wstring chosen =
+        ChooseFile(window, true, newFormat ? kNewFormatExtension : kOldFormatExtension, kNewAndSaveOptions,
+                   {{TextId::PhonebookFilesFilter, newFormat ? kNewFormatPattern : kOldFormatPattern}},
+                   TextId::SaveAsDialogTitle);
+    if (chosen.empty())
+        return;
+
+    model->ClosePhonebook();
+    if (CopyFileW(phonebookPath.c_str(), chosen.c_str(), FALSE)) {
+        phonebookPath = chosen;
+        model->store.isNewFormat = 1;
+        model->store.Open(phonebookPath, 0, false);
+        model->Refresh(true);
+        SetTitle();
+        return;
+    }
+    const std::wstring message = SystemMessage(GetLastError());
+    MessageBeep(MB_ICONWARNING);
+    MessageBoxW(window, message.c_str(), nullptr,
+                MB_ICONWARNING | (rightToLeft ? MB_RTLREADING | MB_RIGHT : 0));
+    ReopenPrevious();
+}
