@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "app/Application.h"
@@ -19,6 +20,9 @@ namespace {
 
 constexpr int kInitialWidth = 364;
 constexpr int kInitialHeight = 268;
+// The part of the template that its controls take, in dialog units: the search edit and menu button
+// at the top to the image buttons at the bottom, with the template's 7-unit margin around them.
+constexpr RECT kControlsArea = {0, 0, 239, 150};
 constexpr int kMinimumTrackWidth = 580;
 constexpr int kMinimumTrackHeight = 362;
 constexpr int kSearchTextLimit = 100;
@@ -155,6 +159,18 @@ INT_PTR CPhoneBookDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return FALSE;
 }
 
+// 364 x 268 pixels, the window's size with the usual dialog font; never smaller than its controls
+// need, so that a language whose dialog font is wider (the Hebrew one under some systems) does not
+// lose the controls past the window's edge.
+SIZE CPhoneBookDlg::InitialSize() const {
+    RECT needed = kControlsArea;
+    MapDialogRect(window, &needed);
+    AdjustWindowRectEx(&needed, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)));
+    return {std::max<LONG>(kInitialWidth, needed.right - needed.left),
+            std::max<LONG>(kInitialHeight, needed.bottom - needed.top)};
+}
+
 void CPhoneBookDlg::OnInitDialog() {
     SendDlgItemMessageW(window, IDC_SEARCH_EDIT, EM_LIMITTEXT, kSearchTextLimit, 0);
 
@@ -175,8 +191,8 @@ void CPhoneBookDlg::OnInitDialog() {
 
     SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
     SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
-    SetWindowPos(window, nullptr, 0, 0, kInitialWidth, kInitialHeight,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const SIZE size = InitialSize();
+    SetWindowPos(window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
     listControl = std::make_unique<ListViewUIControl>(static_cast<uint16_t>(IDC_ENTRY_LIST));
     listControl->Attach(window);

@@ -67,6 +67,7 @@ private:
     INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     void OnInitDialog();
+    SIZE InitialSize() const;
     void OnCommand(int id, int code);
     void OnListNotify(const NMHDR* header);
     void OnDrawItem(const DRAWITEMSTRUCT* item);
