@@ -666,6 +666,15 @@ TEST_F(MainWindowTest, ReadOnlyWindowReopensItsPhonebookReadOnly) {
     EXPECT_EQ(TextOf(window), Text(TextId::MainWindowTitleReadOnly));
     Select({0});
     EXPECT_NE(Item(IDC_COPY_TO_TARGET_BUTTON), nullptr) << "the driver's copy button stays";
+
+    // A copy that succeeds is opened read-only too.
+    const std::wstring copy = folder.File(L"copy.qpb");
+    script.Then(ChooseFile(copy));
+    Command(ID_CMD_SAVE_PHONEBOOK_AS);
+    EXPECT_EQ(main.phonebookPath, copy);
+    EXPECT_EQ(main.model->store.readOnly, 1);
+    Select({0});
+    EXPECT_NE(Item(IDC_COPY_TO_TARGET_BUTTON), nullptr) << "the driver's copy button stays";
 }
 
 } // namespace

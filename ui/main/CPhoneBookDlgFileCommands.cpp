@@ -188,7 +188,9 @@ void CPhoneBookDlg::SavePhonebookAs() {
     if (CopyFileW(phonebookPath.c_str(), chosen.c_str(), FALSE)) {
         phonebookPath = chosen;
         model->store.isNewFormat = 1;
-        model->store.Open(phonebookPath, 0, false);
+        // A window the fax driver started read-only stays so: opening the copy for writing would
+        // cost it the copy-to-target button at the next list notification.
+        model->store.Open(phonebookPath, 0, openReadOnly);
         model->Refresh(true);
         SetTitle();
         return;
