@@ -2,6 +2,7 @@
 
 #include "PhonebookEngine.h"
 #include "PhonebookFormat.h"
+#include "PhonebookTool.h"
 
 #include <cerrno>
 #include <chrono>
@@ -13,31 +14,6 @@
 
 namespace pbengine {
 namespace {
-
-std::string Utf8(const std::u16string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        uint32_t c = s[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 class PosixFile : public FileIo {
 public:
@@ -84,7 +60,7 @@ private:
 } // namespace
 
 int OpenFileHandle(const std::u16string& path, bool readOnly, OpenedFile& out) {
-    int fd = open(Utf8(path).c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    int fd = open(ToUtf8(path).c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT                       ? PB_NOT_FOUND
                : (errno == EACCES || errno == EROFS) ? PB_ACCESS_DENIED
@@ -100,7 +76,7 @@ int OpenFileHandle(const std::u16string& path, bool readOnly, OpenedFile& out) {
 }
 
 int CreatePhonebookFile(const std::u16string& path, Format format, OpenedFile& out) {
-    const std::string target = Utf8(path);
+    const std::string target = ToUtf8(path);
     const std::string temp = target + ".new~";
     int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
