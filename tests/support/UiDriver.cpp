@@ -97,9 +97,15 @@ SeenDialog UiDriver::Describe(HWND dialog) {
 
 LRESULT CALLBACK UiDriver::CbtHook(int code, WPARAM wParam, LPARAM lParam) {
     UiDriver* self = t_driver;
+    if (self && code == HCBT_CREATEWND)
+        self->created_.push_back(reinterpret_cast<HWND>(wParam));
     if (self && code == HCBT_ACTIVATE) {
         HWND window = reinterpret_cast<HWND>(wParam);
-        if (IsDialogWindow(window) &&
+        // Only what came up while the driver lives: a window that existed before (the test's own
+        // main window, reactivated when a modal dialog closes) is not a dialog to answer.
+        const bool createdSince =
+            std::find(self->created_.begin(), self->created_.end(), window) != self->created_.end();
+        if (createdSince && IsDialogWindow(window) &&
             std::find(self->handled_.begin(), self->handled_.end(), window) == self->handled_.end()) {
             self->handled_.push_back(window);
             self->waiting_.push_back(window);

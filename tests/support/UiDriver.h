@@ -7,7 +7,8 @@
 // Drivers nest: an inner one takes over while it lives (a test's fixture may keep an outer
 // one that catches and cancels what no step foresaw, so a failing test cannot hang the run).
 //
-// A thread CBT hook notices every dialog the thread activates; a thread timer then runs the next
+// A thread CBT hook notices every dialog that the thread creates and activates while the driver
+// lives (windows that existed before are left alone); a thread timer then runs the next
 // scripted step from inside the dialog's own modal loop. A dialog for which no step is left is
 // recorded as unexpected and cancelled, so a test never hangs on a dialog it did not foresee.
 #include <windows.h>
@@ -72,6 +73,7 @@ private:
     HHOOK hook_ = nullptr;
     std::deque<Step> steps_;
     std::vector<SeenDialog> seen_;
+    std::vector<HWND> created_; // top-level and child windows the thread made since the driver began
     std::vector<HWND> handled_;
     std::deque<HWND> waiting_;
 };
