@@ -8,6 +8,7 @@
 #include "lang/TextIds.h"
 #include "platform/ActivationScope.h"
 #include "platform/Printer.h"
+#include "platform/TextConversion.h"
 #include "platform/RegistryKey.h"
 #include "platform/ResourceLoader.h"
 #include "platform/TextResourceLoader.h"
@@ -25,8 +26,6 @@ const wchar_t kTextLibraryPathFormat[] = L"%sQuilo\\%s\\%s\\%s\\%s";
 const wchar_t kLanguageDataFolder[] = L"Language Data";
 const wchar_t kTextLibraryVersion[] = L"V5.0";
 const wchar_t kTextLibraryName[] = L"qztxtOL.dll";
-
-std::wstring Widen(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
 
 int RunMessageLoop(HWND mainWindow, HACCEL accelerators) {
     MSG msg;
@@ -47,13 +46,11 @@ int RunMessageLoop(HWND mainWindow, HACCEL accelerators) {
 } // namespace
 
 pb::StartupOptions ReadOptions(const wchar_t* commandLine) {
-    const std::wstring_view line = commandLine ? commandLine : L"";
-    return pb::ReadStartupOptions(
-        std::u16string_view(reinterpret_cast<const char16_t*>(line.data()), line.size()));
+    return pb::ReadStartupOptions(pb::ToU16(commandLine ? commandLine : L""));
 }
 
 std::wstring DetermineHelpPath(const pb::StartupOptions& options) {
-    std::wstring helpPath = Widen(options.helpPath);
+    std::wstring helpPath = pb::ToWide(options.helpPath);
     if (options.phonebookPath.empty() || !pb::IsBlank(helpPath))
         return helpPath;
     RegistryKey key;
@@ -93,7 +90,7 @@ void LoadTextLibrary(const pb::StartupOptions& options) {
         return;
     }
     Printer printer;
-    printer.CreateHandle(Widen(options.printerName));
+    printer.CreateHandle(pb::ToWide(options.printerName));
     const HANDLE handle = printer.GetPrinterHandle(false);
     TextResourceLoader::Initialize(handle, false);
     library.LoadDll(TextResourceLoader::GenerateTextDllFilePath(handle));
@@ -122,8 +119,8 @@ int Run(HINSTANCE instance, const wchar_t* commandLine) {
     const HACCEL accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_MAIN_ACCELERATORS));
     mainDialog->phonebookFixed = options.phonebookFixed;
     mainDialog->openReadOnly = options.openReadOnly;
-    mainDialog->phonebookPath = Widen(options.phonebookPath);
-    mainDialog->copyTargetPath = Widen(options.copyTargetPath);
+    mainDialog->phonebookPath = pb::ToWide(options.phonebookPath);
+    mainDialog->copyTargetPath = pb::ToWide(options.copyTargetPath);
 
     app.mainWindow = mainDialog->Create(instance, MainWindowTemplate(), app.ownerWindow);
     if (app.mainWindow) {

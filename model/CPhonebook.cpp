@@ -148,10 +148,14 @@ void CPhonebook::SelectRow(int row) {
     list->SelectItem(row);
 }
 
+// A name in brackets stands for a group (whatever the record behind it is).
+static bool IsGroupText(const std::wstring& text) {
+    return text.size() >= 2 && text.front() == L'[' && text.back() == L']';
+}
+
 bool CPhonebook::IsEntryRow(int row) const {
     const ListViewUIControl* list = ActiveList();
-    const std::wstring text = list ? list->GetItemText(row, kName, kRowTextChars) : std::wstring();
-    return !(text.size() >= 2 && text.front() == L'[' && text.back() == L']');
+    return !IsGroupText(list ? list->GetItemText(row, kName, kRowTextChars) : std::wstring());
 }
 
 std::wstring CPhonebook::GetRowText(int row, int column) {
@@ -185,7 +189,7 @@ template <class Record> std::wstring CPhonebook::RecordFieldText(int row, int co
 
 std::wstring CPhonebook::GetRowName(int row) {
     const std::wstring text = GetRowText(row, kName);
-    if (IsEntryRow(row))
+    if (!IsGroupText(text))
         return text;
     // A group: the text between the first "[" and the first "]".
     const std::wstring beforeClose = text.substr(0, text.find(L']'));
@@ -218,7 +222,7 @@ uint16_t CPhonebook::InsertRow(const PBE& record, bool redraw) { return InsertRo
 // group record fresh from the user (AddRecord) does not, and must not pass for an entry.
 template <class Record> std::wstring CPhonebook::RowName(const Record& record) {
     std::wstring name = NameOf(record);
-    if (record.kind == PB_KIND_GROUP && !(name.size() >= 2 && name.front() == L'[' && name.back() == L']'))
+    if (record.kind == PB_KIND_GROUP && !IsGroupText(name))
         name = L"[" + name + L"]";
     return name;
 }
