@@ -1,12 +1,8 @@
 #pragma once
-// The search pieces of one format, in the shape the engine's FindFirstOrNext2 reads: an array of
-// 16-byte control blocks, each pointing first at a piece buffer of 32 characters, the last one
-// pointing at nothing.
-//
-// Each piece is held by a SharedPtr whose block comes from the shared-pointer pool. The pool
-// hands blocks out one at a time, but the engine walks the blocks as one contiguous array, so
-// the pattern also keeps a contiguous run of non-owning blocks that point at the same pieces;
-// EngineArgument() gives the engine its first block.
+// The search pieces of one format, in the shape the engine's FindFirstOrNext2 reads: an array
+// of SharedPtr, each 8 bytes and pointing at its own 16-byte control block from the pool; a
+// block's first member points at a piece buffer of 32 characters. The array ends with an
+// element whose block holds no piece. The engine gets the address of the first element.
 
 #include "engine/include/PhonebookEngine.h"
 #include "store/SharedPtr.h"
@@ -14,6 +10,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 template <class Char> class SearchPattern {
@@ -23,33 +20,34 @@ public:
         Char text[PB_PATTERN_PIECE_CHARS];
     };
 
+    // The engine steps through the array 8 bytes at a time, so an element must be exactly the
+    // pointer to its block.
+    static_assert(sizeof(SharedPtr<Piece>) == sizeof(void*));
+    static_assert(std::is_standard_layout_v<SharedPtr<Piece>>);
+
     SearchPattern() { Clear(); }
 
     // No piece, only the terminator.
     void Clear() {
-        pieces_.clear();
-        engineBlocks_.assign(1, PbPatternBlock{});
+        elements_.clear();
+        elements_.emplace_back(nullptr, false);
     }
-    // Appends a piece, cut to 31 characters.
+    // Appends a piece, cut to 31 characters, in front of the terminator.
     void Append(std::basic_string_view<Char> text) {
         auto* piece = new Piece{};
         const std::size_t n =
             text.size() < PB_PATTERN_PIECE_CHARS - 1 ? text.size() : PB_PATTERN_PIECE_CHARS - 1;
         for (std::size_t i = 0; i < n; ++i)
             piece->text[i] = text[i];
-        pieces_.emplace_back(piece);
-        engineBlocks_.back().piece = piece;
-        engineBlocks_.back().refCount = 1;
-        engineBlocks_.push_back(PbPatternBlock{});
+        elements_.insert(elements_.end() - 1, SharedPtr<Piece>(piece));
     }
 
-    std::size_t PieceCount() const { return pieces_.size(); }
-    std::basic_string<Char> PieceText(std::size_t index) const { return pieces_[index]->text; }
-    const SharedPtr<Piece>& PiecePointer(std::size_t index) const { return pieces_[index]; }
-    // The first of the contiguous blocks, ending with the null-piece block.
-    const void* EngineArgument() const { return engineBlocks_.data(); }
+    std::size_t PieceCount() const { return elements_.size() - 1; }
+    std::basic_string<Char> PieceText(std::size_t index) const { return elements_[index]->text; }
+    const SharedPtr<Piece>& PiecePointer(std::size_t index) const { return elements_[index]; }
+    // The address of the first element (a piece, or the terminator when there is none).
+    const void* EngineArgument() const { return elements_.data(); }
 
 private:
-    std::vector<SharedPtr<Piece>> pieces_;
-    std::vector<PbPatternBlock> engineBlocks_; // views of pieces_, plus the terminator
+    std::vector<SharedPtr<Piece>> elements_; // the pieces in order, then the null-payload element
 };

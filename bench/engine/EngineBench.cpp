@@ -195,7 +195,8 @@ struct SqlBook {
 };
 
 char16_t gPieces[2][PB_PATTERN_PIECE_CHARS] = {u"ber*", u"30*"};
-PbPatternBlock gPattern[3] = {{gPieces[0], 1, 1, {}}, {gPieces[1], 1, 1, {}}, {nullptr, 1, 0, {}}};
+PbPatternBlock gBlocks[3] = {{gPieces[0], 1, 1, {}}, {gPieces[1], 1, 1, {}}, {nullptr, 1, 0, {}}};
+PbPatternElement gPattern[3] = {&gBlocks[0], &gBlocks[1], &gBlocks[2]};
 
 // ---- The rows: Engine and Sqlite for each operation; arg 1 = sync, 0 = nosync ----
 void Engine_Add1000(benchmark::State& st) {

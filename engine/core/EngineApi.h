@@ -195,15 +195,16 @@ private:
             std::memcpy(rec->members, r.members.data(), r.members.size() * sizeof(uint16_t));
     }
 
-    // Pieces from the array of control blocks; a null pattern or a null first piece: none.
+    // Pieces from the array of pointers to control blocks, up to the element whose block holds
+    // no piece (a null element ends it too); a null pattern gives none.
     static std::vector<std::u16string> ReadPattern(EngineCore& core, const void* pattern) {
         std::vector<std::u16string> pieces;
         if (!pattern)
             return pieces;
         constexpr size_t kMaxPieces = 256; // more than any filter text can make
-        for (auto* b = static_cast<const PbPatternBlock*>(pattern); b->piece && pieces.size() < kMaxPieces;
-             ++b) {
-            auto text = ReadText(static_cast<const Char*>(b->piece), PB_PATTERN_PIECE_CHARS);
+        for (auto* e = static_cast<const PbPatternElement*>(pattern);
+             *e && (*e)->piece && pieces.size() < kMaxPieces; ++e) {
+            auto text = ReadText(static_cast<const Char*>((*e)->piece), PB_PATTERN_PIECE_CHARS);
             if constexpr (sizeof(Char) == 2)
                 pieces.push_back(text);
             else

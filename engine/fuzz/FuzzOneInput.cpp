@@ -76,9 +76,12 @@ int pbengine::FuzzOneInput(const uint8_t* data, size_t size) {
     char npiece[2][PB_PATTERN_PIECE_CHARS] = {"a*", "1*"};
     PbPatternBlock wblocks[3] = {{wpiece[0], 1, 1, {}}, {wpiece[1], 1, 1, {}}, {nullptr, 1, 0, {}}};
     PbPatternBlock nblocks[3] = {{npiece[0], 1, 1, {}}, {npiece[1], 1, 1, {}}, {nullptr, 1, 0, {}}};
+    // The pattern is an array of pointers to blocks; the blocks themselves lie anywhere.
+    PbPatternElement wpattern[3] = {&wblocks[1], &wblocks[0], &wblocks[2]};
+    PbPatternElement npattern[3] = {&nblocks[0], &nblocks[1], &nblocks[2]};
     Walk<WideTable, char16_t>(core, io, nullptr);
-    Walk<WideTable, char16_t>(core, io, wblocks);
-    Walk<NarrowTable, char>(core, io, nblocks);
+    Walk<WideTable, char16_t>(core, io, wpattern);
+    Walk<NarrowTable, char>(core, io, npattern);
 
     WPBE rec{};
     uint16_t members[PB_MAX_RECORDS];

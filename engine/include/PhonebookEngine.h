@@ -125,9 +125,11 @@ struct WPBE {
 };
 
 // ---- Search pattern ----
-// FindFirstOrNext2 takes the address of the first of an array of shared-pointer control
-// blocks; each block's first member points at a piece buffer (PB_PATTERN_PIECE_CHARS wide
-// or 8-bit characters, lower-case, ending in '*'); the last block's piece pointer is null.
+// FindFirstOrNext2 takes the address of the first element of the store's search pattern: an
+// array of shared pointers, each 8 bytes and pointing at a 16-byte control block (PbPatternBlock)
+// from the store's pool; the blocks lie wherever the pool put them. Each block's first member
+// points at a piece buffer (PB_PATTERN_PIECE_CHARS wide or 8-bit characters, lower-case, ending
+// in '*'). The array ends with an element whose block's piece pointer is null.
 // A record matches when every piece matches (see engine/FORMAT.md, "Matching").
 struct PbPatternBlock {
     const void* piece; // @0
@@ -135,6 +137,8 @@ struct PbPatternBlock {
     uint8_t ownsPiece; // @12
     uint8_t reserved[3];
 };
+// One element of the pattern array: the pointer to its block.
+typedef const PbPatternBlock* PbPatternElement;
 
 // ---- The two tables (default x64 calling convention, C linkage, exported by name) ----
 extern "C" {
@@ -211,5 +215,6 @@ static_assert(PB_OFFSETOF(WPBE, fields) == 168);
 static_assert(PB_OFFSETOF(WPBE, members) == 176);
 static_assert(sizeof(PbPatternBlock) == 16);
 static_assert(PB_OFFSETOF(PbPatternBlock, piece) == 0);
+static_assert(sizeof(PbPatternElement) == 8);
 static_assert(PB_MEMBERS_BUFFER_BYTES / sizeof(uint16_t) == PB_MAX_RECORDS);
 #undef PB_OFFSETOF

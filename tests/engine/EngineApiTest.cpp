@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <array>
 
 using namespace pbtest;
@@ -60,19 +62,23 @@ protected:
     // Names delivered by a walk with the given pieces.
     std::vector<Str> Walk(std::vector<Str> pieces) {
         std::vector<std::array<typename Table::Char, PB_PATTERN_PIECE_CHARS>> buffers(pieces.size());
-        std::vector<PbPatternBlock> blocks;
+        // Blocks one by one, as a pool hands them out; the pattern is the array of their addresses.
+        std::vector<std::unique_ptr<PbPatternBlock>> blocks;
+        std::vector<PbPatternElement> elements;
         for (size_t i = 0; i < pieces.size(); ++i) {
             buffers[i].fill(0);
             std::copy(pieces[i].begin(), pieces[i].end(), buffers[i].begin());
-            blocks.push_back({buffers[i].data(), 1, 1, {}});
+            blocks.push_back(std::make_unique<PbPatternBlock>(PbPatternBlock{buffers[i].data(), 1, 1, {}}));
+            elements.push_back(blocks.back().get());
         }
-        blocks.push_back({nullptr, 1, 0, {}});
+        blocks.push_back(std::make_unique<PbPatternBlock>(PbPatternBlock{nullptr, 1, 0, {}}));
+        elements.push_back(blocks.back().get());
         std::vector<Str> names;
         uint16_t position = PB_POSITION_FIRST;
         int done = 0;
         Entry e;
         while (!done && names.size() <= PB_MAX_RECORDS)
-            if (EngineApi<Table>::FindNext(core, io, kKey, e.get(), blocks.data(), &position, &done))
+            if (EngineApi<Table>::FindNext(core, io, kKey, e.get(), elements.data(), &position, &done))
                 names.push_back(e->name);
         return names;
     }

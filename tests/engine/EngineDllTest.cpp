@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -129,7 +130,8 @@ TEST(EngineDll, CreateAddFindAndReopen) {
     EXPECT_EQ(rc, PB_OK);
 
     char16_t piece[PB_PATTERN_PIECE_CHARS] = u"berg*";
-    PbPatternBlock pattern[2] = {{piece, 1, 1, {}}, {nullptr, 1, 0, {}}};
+    PbPatternBlock blocks[2] = {{piece, 1, 1, {}}, {nullptr, 1, 0, {}}};
+    PbPatternElement pattern[2] = {&blocks[0], &blocks[1]};
     WideRecord r;
     uint16_t position = PB_POSITION_FIRST;
     int done = 0, found = 0;
@@ -250,7 +252,8 @@ TEST(EngineDll, EightBitTableEditsAndWalks) {
     EXPECT_EQ(rc, PB_OK);
 
     char piece[PB_PATTERN_PIECE_CHARS] = "maria*";
-    PbPatternBlock pattern[2] = {{piece, 1, 1, {}}, {nullptr, 1, 0, {}}};
+    PbPatternBlock blocks[2] = {{piece, 1, 1, {}}, {nullptr, 1, 0, {}}};
+    PbPatternElement pattern[2] = {&blocks[0], &blocks[1]};
     uint16_t position = PB_POSITION_FIRST;
     int done = 0, found = 0;
     while (!done)
@@ -331,6 +334,86 @@ TEST(EngineDll, WriteProtectedAndForeignFiles) {
     EXPECT_EQ(OpenWide(h, path, PB_MODE_READ_WRITE), PB_BAD_FILE);
     EXPECT_EQ(h.file, -1);
     EXPECT_EQ(OpenWide(h, TempPath(L"missing.qpb"), PB_MODE_READ_ONLY), PB_NOT_FOUND);
+    DeleteFileW(path.c_str());
+}
+
+// The search pattern built byte by byte as the store's call site lays it out: the argument is
+// the address of an array of 8-byte pointers, each to a 16-byte control block (piece pointer,
+// count 1, owns flag 1) that lies wherever its allocator put it, ending in an element whose
+// block has a null piece pointer. Nothing here uses the engine header's pattern types.
+TEST(EngineDll, SearchPatternIsAnArrayOfPointersToScatteredBlocks) {
+    const std::wstring path = TempPath(L"pattern.qpb");
+    WPBHEADER h{};
+    int rc = -1;
+    W<PFN_WPbCreatePhonebook>(0)(&h, U(path), &rc);
+    ASSERT_EQ(rc, PB_OK);
+    EXPECT_EQ(AddWide(h, u"Anna Berg", u"+49 30 1234"), PB_OK);
+    EXPECT_EQ(AddWide(h, u"Anna Koch", u"0815"), PB_OK);
+    EXPECT_EQ(AddWide(h, u"Bernd Berg", u"0816"), PB_OK);
+
+    alignas(8) char16_t wide[3][32] = {u"anna*", u"berg*", u"zzz*"};
+    alignas(8) char narrow[3][32] = {"anna*", "berg*", "zzz*"};
+    // One arena; blocks at scattered 16-byte slots, out of order and with gaps between them.
+    alignas(16) unsigned char arena[512];
+    std::memset(arena, 0xCD, sizeof arena);
+    const auto block = [&](size_t offset, const void* piece) -> void* {
+        unsigned char* b = arena + offset;
+        std::memcpy(b, &piece, 8);
+        const int32_t count = 1;
+        std::memcpy(b + 8, &count, 4);
+        b[12] = piece ? 1 : 0;
+        std::memset(b + 13, 0, 3);
+        return b;
+    };
+    struct Case {
+        const char* label;
+        int table; // 0 wide, 1 8-bit
+        const void* pieces[3];
+        int expected;
+    };
+    const Case cases[] = {
+        {"wide, two pieces", 0, {wide[0], wide[1], wide[2]}, 1},
+        {"8-bit, two pieces", 1, {narrow[0], narrow[1], narrow[2]}, 1},
+        {"wide, one piece", 0, {wide[1], nullptr, wide[2]}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        // Elements: piece blocks at offsets 320 and 48, the terminator at 192; after the
+        // terminator comes an element whose piece ("zzz*") would match nothing if the engine
+        // read past the end.
+        void* elements[4];
+        size_t n = 0;
+        elements[n++] = block(320, c.pieces[0]);
+        if (c.pieces[1])
+            elements[n++] = block(48, c.pieces[1]);
+        elements[n++] = block(192, nullptr);
+        elements[n++] = block(448, c.pieces[2]);
+
+        int found = 0, done = 0;
+        uint16_t position = PB_POSITION_FIRST;
+        if (c.table == 0) {
+            WideRecord r;
+            while (!done && found <= 3)
+                found += W<PFN_WPbFindFirstOrNext2>(4)(&h, &r.rec, elements, &position, &done);
+        } else {
+            PBHEADER p{};
+            N<PFN_PbOpenPhonebook>(1)(&p, std::string(path.begin(), path.end()).c_str(), PB_MODE_READ_ONLY, &rc);
+            ASSERT_EQ(rc, PB_OK);
+            PBE e{};
+            char buffers[PB_FIELD_COUNT][PB_FIELD_BUFFER_CHARS]{};
+            char* fields[PB_FIELD_COUNT];
+            for (int i = 0; i < PB_FIELD_COUNT; ++i)
+                fields[i] = buffers[i];
+            uint16_t members[PB_MAX_RECORDS]{};
+            e.fields = fields;
+            e.members = members;
+            while (!done && found <= 3)
+                found += N<PFN_PbFindFirstOrNext2>(4)(&p, &e, elements, &position, &done);
+            CloseHandle(reinterpret_cast<HANDLE>(PbHeaderHandle(p)));
+        }
+        EXPECT_EQ(found, c.expected);
+    }
+    CloseWide(h);
     DeleteFileW(path.c_str());
 }
 

@@ -43,11 +43,12 @@ protected:
     TempFolder folder;
 };
 
-// What the engine walks: contiguous 16-byte blocks, each pointing at a piece, then a null one.
+// What the engine walks: 8-byte pointers, each to a 16-byte block whose first member points
+// at a piece, up to the block that points at nothing.
 template <class Char> std::vector<std::basic_string<Char>> EnginePieces(const void* argument) {
     std::vector<std::basic_string<Char>> pieces;
-    for (auto* block = static_cast<const PbPatternBlock*>(argument); block->piece; ++block)
-        pieces.emplace_back(static_cast<const Char*>(block->piece));
+    for (auto* element = static_cast<void* const*>(argument); *static_cast<void* const*>(*element); ++element)
+        pieces.emplace_back(*static_cast<const Char* const*>(*element));
     return pieces;
 }
 
@@ -65,6 +66,17 @@ TEST_F(StoreRecords, SearchPatternInBothFormatsAsTheEngineReadsIt) {
               (std::vector<std::string>{"berg*", "0171*"}));
     // The wide pattern is the wide format's own and stays as it was.
     EXPECT_EQ(db.WideSearchPattern().PieceCount(), 3u);
+
+    // Each element is the SharedPtr of its piece: its block comes from the pool, holds a count
+    // of 1 and owns the piece.
+    const auto* elements = static_cast<const SharedPtrControlBlock* const*>(db.NarrowSearchPattern().EngineArgument());
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(elements[i], db.NarrowSearchPattern().PiecePointer(i).Block());
+        EXPECT_EQ(elements[i]->refCount, 1);
+        EXPECT_EQ(elements[i]->ownsPayload, 1);
+    }
+    EXPECT_NE(elements[2], nullptr);
+    EXPECT_EQ(elements[2]->payload, nullptr);
 
     db.SetSearchPattern(L"   ");
     EXPECT_TRUE(EnginePieces<char>(db.NarrowSearchPattern().EngineArgument()).empty());
