@@ -220,11 +220,19 @@ uint16_t CPhonebook::InsertRow(const PBE& record, bool redraw) { return InsertRo
 
 // A group shows its name in brackets. Records made from listed items carry them already; a
 // group record fresh from the user (AddRecord) does not, and must not pass for an entry.
+// A listed item holds "[name]" cut to 31 characters, so a group name of 30 or 31 characters
+// arrives without its "]": such a row takes the whole name from the file, or it could be
+// neither found nor told from an entry.
 template <class Record> std::wstring CPhonebook::RowName(const Record& record) {
-    std::wstring name = NameOf(record);
-    if (record.kind == PB_KIND_GROUP && !IsGroupText(name))
-        name = L"[" + name + L"]";
-    return name;
+    const std::wstring name = NameOf(record);
+    if (record.kind != PB_KIND_GROUP || IsGroupText(name))
+        return name;
+    if (!name.empty() && name.front() == L'[') {
+        ScratchRecord<Record> whole(store);
+        if (store.GetEntry(whole.record, L"", L"", record.id) == PB_OK && whole.record.kind == PB_KIND_GROUP)
+            return L"[" + NameOf(whole.record) + L"]";
+    }
+    return L"[" + name + L"]";
 }
 
 template <class Record> uint16_t CPhonebook::InsertRowAs(const Record& record, bool redraw) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/ListViewUIControl.h"
 #include "store/PhonebookDB.h"
@@ -94,7 +95,7 @@ public:
 
 private:
     template <class Record> int GetRowRecordAs(Record& record, int row);
-    template <class Record> static std::wstring RowName(const Record& record);
+    template <class Record> std::wstring RowName(const Record& record);
     template <class Record> uint16_t InsertRowAs(const Record& record, bool redraw);
     template <class Record> void SetRowTextsAs(int row, const Record& record, bool redraw);
     template <class Record> std::wstring RecordFieldText(int row, int column);
@@ -105,8 +106,18 @@ private:
     template <class Record> bool IsRowUnchangedAs(int row, const std::wstring (&texts)[kColumns]);
     template <class Record> void CollectSelection(PhonebookItemList& collected, RemovalResultList* pairs);
     template <class Record> bool LoadGroupOfRowAs(int row);
-    template <class Record> bool CopyItemToTarget(const PhonebookItem& item, const std::wstring& currentPath,
-                                                  const std::wstring& targetPath);
+    // A record read for copying into another phonebook, free of either layout: the six texts
+    // as the file holds them (the mailbox without the old format's padding) and, for a group,
+    // its member entries.
+    struct RecordCopy {
+        uint8_t kind = PB_KIND_ENTRY;
+        std::wstring texts[kColumns];
+        std::vector<RecordCopy> members;
+    };
+    template <class Record> static void ReadTexts(const Record& record, RecordCopy& copy);
+    template <class Record> bool ReadRecordCopy(const PhonebookItem& item, RecordCopy& copy);
+    template <class Record> void AddRecordCopy(const RecordCopy& copy);
+    bool CopyItemToTarget(const PhonebookItem& item, const std::wstring& currentPath, const std::wstring& targetPath);
     bool FaxIsListable(const std::wstring& fax) const;
     void SortEntryListByName();
 };

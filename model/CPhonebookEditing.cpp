@@ -1,6 +1,8 @@
 // The model's operations that change the phonebook through rows, or hand records elsewhere.
 #include "model/CPhonebook.h"
 
+#include <algorithm>
+
 #include "model/WaitCursor.h"
 #include "platform/WideFormat.h"
 #include "platform/WideString.h"
@@ -224,36 +226,93 @@ void CPhonebook::CopySelectionToPhonebook(std::wstring currentPath, std::wstring
     WaitCursor wait;
     items.Clear();
     WithLayout(store, [&](auto* layout) { CollectSelection<PB_LAYOUT(layout)>(items, nullptr); });
-    const PhonebookItemList selection = items;
-    for (const auto& item : selection) {
-        const bool targetOpened = WithLayout(store, [&](auto* layout) {
-            return CopyItemToTarget<PB_LAYOUT(layout)>(*item, currentPath, targetPath);
-        });
-        if (!targetOpened)
+    // Entries first, so that a group selected together with its members finds them there.
+    std::vector<const PhonebookItem*> selection;
+    for (const auto& item : items)
+        if (item->itemType != PB_ITEM_TYPE_GROUP)
+            selection.push_back(item.Get());
+    for (const auto& item : items)
+        if (item->itemType == PB_ITEM_TYPE_GROUP)
+            selection.push_back(item.Get());
+    for (const PhonebookItem* item : selection)
+        if (!CopyItemToTarget(*item, currentPath, targetPath))
             break; // the same failure for every further recipient helps nobody
+}
+
+template <class Record> void CPhonebook::ReadTexts(const Record& record, RecordCopy& copy) {
+    copy.kind = record.kind;
+    copy.texts[kName] = NameOf(record);
+    copy.texts[kFax] = FaxOf(record);
+    copy.texts[kOrganization] = FieldText(record, PB_FIELD_ORGANIZATION);
+    copy.texts[kPhone] = FieldText(record, PB_FIELD_PHONE);
+    copy.texts[kEmail] = FieldText(record, PB_FIELD_EMAIL);
+    // The old format pads the mailbox to three places ("  7"); FillRecord pads it again for an
+    // old-format target and keeps the digits as they are for a new-format one.
+    std::wstring mailbox = FieldText(record, PB_FIELD_MAILBOX);
+    mailbox.erase(0, mailbox.find_first_not_of(L' '));
+    copy.texts[kMailbox] = mailbox;
+}
+
+// Reads the item's record from the open phonebook, with a group's member entries. False when
+// the record is gone.
+template <class Record> bool CPhonebook::ReadRecordCopy(const PhonebookItem& item, RecordCopy& copy) {
+    ScratchRecord<Record> found(store);
+    if (store.GetEntry(found.record, item.name, item.fax, static_cast<uint16_t>(item.id)) != PB_OK)
+        return false;
+    ReadTexts(found.record, copy);
+    if (found.record.kind == PB_KIND_GROUP && found.record.members) {
+        ScratchRecord<Record> member(store);
+        const int count = std::min<int>(found.record.memberCount, PB_MAX_RECORDS);
+        for (int i = 0; i < count; ++i) {
+            store.ResetRecord(member.record);
+            if (store.GetEntry(member.record, L"", L"", found.record.members[i]) != PB_OK ||
+                member.record.kind != PB_KIND_ENTRY)
+                continue;
+            copy.members.emplace_back();
+            ReadTexts(member.record, copy.members.back());
+        }
     }
+    return true;
+}
+
+// Adds the copy to the open (target) phonebook in its own layout. A group's member entries go
+// in first, quietly (one the target holds already is fine), then the group with the members
+// that the target holds; the recipient itself is added with the store's messages.
+template <class Record> void CPhonebook::AddRecordCopy(const RecordCopy& copy) {
+    const auto fill = [this](Record& record, const RecordCopy& from) {
+        record.kind = from.kind;
+        FillRecord(record, from.texts[kName], from.texts[kFax], from.texts[kOrganization], from.texts[kPhone],
+                   from.texts[kEmail], from.texts[kMailbox]);
+    };
+    ScratchRecord<Record> scratch(store);
+    for (const RecordCopy& member : copy.members) {
+        store.ResetRecord(scratch.record);
+        fill(scratch.record, member);
+        if (store.AddEntry(scratch.record, false) == PB_FULL)
+            break; // the recipient's own add below reports it
+    }
+    store.ResetRecord(scratch.record);
+    fill(scratch.record, copy);
+    if (store.AddEntry(scratch.record, true) != PB_OK || copy.kind != PB_KIND_GROUP)
+        return;
+    const uint16_t groupId = scratch.record.id;
+    for (const RecordCopy& member : copy.members)
+        store.AddToGroup(groupId, member.texts[kName], member.texts[kFax]);
 }
 
 // Copies one recipient into the target phonebook and reopens the current one read-only.
 // False when the target could not be opened.
-template <class Record>
 bool CPhonebook::CopyItemToTarget(const PhonebookItem& item, const std::wstring& currentPath,
                                   const std::wstring& targetPath) {
-    {
-        ScratchRecord<Record> found(store);
-        if (store.GetEntry(found.record, item.name, item.fax, static_cast<uint16_t>(item.id)) != PB_OK)
-            return true; // gone meanwhile: nothing to copy, go on with the next
-    }
+    // The record as the file holds it: the item carries what the list shows (a group's name in
+    // brackets, cut to 31 characters).
+    RecordCopy copy;
+    if (!WithLayout(store, [&](auto* layout) { return ReadRecordCopy<PB_LAYOUT(layout)>(item, copy); }))
+        return true; // gone meanwhile: nothing to copy, go on with the next
     store.isNewFormat = 1;
     const bool opened = store.Open(targetPath, 0, false);
-    if (opened) {
-        // The target may be of the other format: build the record in the target's layout.
-        WithLayout(store, [&](auto* layout) {
-            ScratchRecord<PB_LAYOUT(layout)> copy(store);
-            store.ItemToRecord(copy.record, item);
-            store.AddEntry(copy.record, true);
-        });
-    }
+    if (opened)
+        WithLayout(store, [&](auto* layout) { AddRecordCopy<PB_LAYOUT(layout)>(copy); });
     store.isNewFormat = 1;
     store.Open(currentPath, 0, true);
     return opened;

@@ -94,6 +94,9 @@ public:
     // Id and member ids of the current format's current record (0 / none when there is none).
     uint16_t CurrentRecordId() const;
     std::vector<uint16_t> CurrentRecordMembers() const;
+    // The current record's name as the file holds it (a group's without brackets, and whole:
+    // a listed item cuts "[name]" to 31 characters).
+    std::wstring CurrentRecordName() const;
 
     // Engine result (on 0 the record's id is the new id); duplicates and a full phonebook are
     // reported when showMessages is set.

@@ -64,9 +64,14 @@ bool PhonebookDB::ConvertOldFormat() {
                         success = AddEntry(scratch, false) == PB_OK;
                     } else {
                         PhonebookItemList members;
-                        source.LoadCurrent(static_cast<uint16_t>(item->id));
+                        // The name comes from the record, not the item: "[name]" cut to 31
+                        // characters would lose the end of a 30- or 31-character name (and
+                        // two such names could collide).
+                        success = source.LoadCurrent(static_cast<uint16_t>(item->id));
+                        if (!success)
+                            break;
                         source.ListMembers(members);
-                        std::wstring name = item->name;
+                        std::wstring name = source.CurrentRecordName();
                         success = CreateGroup(name, nullptr, false);
                         if (success && !members.Empty())
                             success = AddItemsToGroup(CurrentRecordId(), members);

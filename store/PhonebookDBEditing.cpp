@@ -37,15 +37,6 @@ template <class Record> void SetRecordName(Record& record, const std::wstring& n
     CopyText<Char>(record.name, EngineText<Char>(name), PB_NAME_CHARS - 1);
 }
 
-// A group item's name without its brackets: the text between the first '[' and the next ']'.
-std::wstring GroupNameOfItem(const std::wstring& name) {
-    const std::size_t open = name.find(L'[');
-    if (open == std::wstring::npos)
-        return name;
-    const std::size_t close = name.find(L']', open + 1);
-    return name.substr(open + 1, close == std::wstring::npos ? std::wstring::npos : close - open - 1);
-}
-
 std::wstring Text(unsigned id) {
     return TextResourceLoader::LoadStringW(id);
 }
@@ -99,6 +90,12 @@ uint16_t PhonebookDB::CurrentRecordId() const {
     if (isNewFormat)
         return currentWideRecord_ ? currentWideRecord_->id : 0;
     return currentNarrowRecord_ ? currentNarrowRecord_->id : 0;
+}
+
+std::wstring PhonebookDB::CurrentRecordName() const {
+    if (isNewFormat)
+        return currentWideRecord_ ? RecordName(currentWideRecord_->name) : std::wstring();
+    return currentNarrowRecord_ ? RecordName(currentNarrowRecord_->name) : std::wstring();
 }
 
 std::vector<uint16_t> PhonebookDB::CurrentRecordMembers() const {
@@ -212,7 +209,7 @@ template <class Char> void PhonebookDB::RemoveItemsAs(PhonebookItemList& items, 
         if (n == 1) {
             const std::wstring text =
                 item.itemType == PB_ITEM_TYPE_GROUP
-                    ? pb::FormatW(Text(TextId::DeleteGroupQuestion), {GroupNameOfItem(item.name)})
+                    ? pb::FormatW(Text(TextId::DeleteGroupQuestion), {RecordName(scratch.name)})
                     : pb::FormatW(Text(TextId::DeleteEntryQuestion), {item.name, item.fax});
             MessageBeep(MB_ICONWARNING);
             if (StoreMessageBox(owner, Text(TextId::DeleteItemCaption), text, question) != IDOK)

@@ -28,8 +28,11 @@ void CopyWide(wchar_t* dest, std::wstring_view text, std::size_t limit) {
     CopyText<wchar_t>(dest, text, limit);
 }
 
-// The decimal number at the start of a mailbox field; 0 when it starts with anything else.
+// The decimal number at the start of a mailbox field, after any leading blanks (the old format
+// keeps the mailbox right-aligned: "  7"); 0 when it starts with anything else.
 int LeadingNumber(std::wstring_view text) {
+    const std::size_t start = text.find_first_not_of(L' ');
+    text.remove_prefix(start == std::wstring_view::npos ? text.size() : start);
     int value = 0;
     for (wchar_t c : text) {
         if (c < L'0' || c > L'9' || value > 100000)
