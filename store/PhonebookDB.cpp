@@ -27,6 +27,30 @@ template <class Header> void CloseHeaderFile(Header& header) {
     header.file = -1;
 }
 
+// The path for a table of format Char. The 8-bit table takes paths in the ANSI code page, which
+// cannot spell every folder name (Greek letters on a Western machine); such a path goes as its
+// short form, which is plain ASCII where the volume keeps short names. When neither survives
+// the conversion the lossy text goes, and the open fails with its usual message.
+template <class Char> std::basic_string<Char> EnginePath(const std::wstring& path) {
+    std::basic_string<Char> text = EngineText<Char>(path);
+    if constexpr (!std::is_same_v<Char, char>) {
+        return text;
+    } else {
+        if (FromEngineText<char>(text) == path)
+            return text;
+        const DWORD needed = GetShortPathNameW(path.c_str(), nullptr, 0);
+        if (needed == 0)
+            return text;
+        std::wstring shortPath(needed, L'\0');
+        const DWORD length = GetShortPathNameW(path.c_str(), shortPath.data(), needed);
+        if (length == 0 || length >= needed)
+            return text;
+        shortPath.resize(length);
+        std::string shortText = EngineText<char>(shortPath);
+        return FromEngineText<char>(shortText) == shortPath ? shortText : text;
+    }
+}
+
 // What Close clears: the file, the magic, the word at 4 and fieldCount.
 template <class Header> void CloseAndClearHeader(Header& header) {
     CloseHeaderFile(header);
@@ -169,7 +193,7 @@ template <class Char> bool PhonebookDB::OpenAs(const std::wstring& openPath, int
     constexpr bool wide = PbFunctionTable<Char>::Wide;
     PbFunctionTable<Char>* table = TableFor<Char>();
     HeaderOf<Char>& header = HeaderFor<Char>();
-    const std::basic_string<Char> enginePath = EngineText<Char>(openPath);
+    const std::basic_string<Char> enginePath = EnginePath<Char>(openPath);
 
     int rc = PB_OK;
     table->OpenPhonebook(&header, enginePath.c_str(), openReadOnly ? PB_MODE_READ_ONLY : PB_MODE_READ_WRITE,

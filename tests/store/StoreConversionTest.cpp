@@ -151,4 +151,44 @@ TEST_F(StoreConversion, FailurePartWayLeavesNoNewFile) {
     EXPECT_TRUE(driver.Seen().empty());
 }
 
+// A folder whose name the ANSI code page cannot spell (Greek letters on a Western system): the
+// old-format phonebook in it still opens through the 8-bit table and converts beside itself.
+TEST(StoreConversionPaths, OldFormatBookInAFolderTheCodePageCannotSpell) {
+    UseEnglishTexts();
+    TempFolder latin(true);
+    TempFolder greek; // its name holds Greek letters and a blank
+    const std::wstring made = latin.File(L"book.pb");
+    ASSERT_TRUE(CreateOldFormatFile(made));
+    {
+        TestStore db;
+        ASSERT_TRUE(db.Open(made, 0, false));
+        ASSERT_EQ(AddTestEntry(db, L"Anna", L"100", false, 7), PB_OK);
+    }
+    const std::wstring oldPath = greek.File(L"\u03b2\u03b9\u03b2\u03bb\u03af\u03bf book.pb");
+    const std::wstring newPath = greek.File(L"\u03b2\u03b9\u03b2\u03bb\u03af\u03bf book.qpb");
+    ASSERT_TRUE(MoveFileW(made.c_str(), oldPath.c_str()));
+
+    UiDriver driver; // an open failure would show its notice
+    {
+        TestStore db;
+        db.isNewFormat = 1;
+        ASSERT_TRUE(db.Open(oldPath, 0, false));
+        EXPECT_EQ(db.isNewFormat, 0);
+        EXPECT_EQ(db.readOnly, 0);
+        EXPECT_EQ(db.path, oldPath);
+        EXPECT_EQ(ListNames(db), std::vector<std::wstring>{L"Anna"});
+    }
+    TestStore converter;
+    converter.LocateEngine();
+    converter.path = oldPath;
+    ASSERT_TRUE(converter.ConvertOldFormat());
+    EXPECT_EQ(converter.path, newPath);
+    TestStore db;
+    ASSERT_TRUE(db.Open(newPath, 0, false));
+    EXPECT_EQ(db.isNewFormat, 1);
+    EXPECT_EQ(ListNames(db), std::vector<std::wstring>{L"Anna"});
+    db.Close();
+    EXPECT_TRUE(driver.Seen().empty());
+}
+
 } // namespace
