@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
@@ -519,6 +520,69 @@ TEST_F(MainWindowTest, AcceptingTheConversionShowsProgressAndOpensTheNewFileWrit
     EXPECT_TRUE(main.editable);
     EXPECT_EQ(TextOf(window), Text(TextId::MainWindowTitle));
     EXPECT_EQ(ListRows(), kSorted);
+}
+
+TEST_F(MainWindowTest, OldPhonebookThatOpensOnlyReadOnlyIsNotOfferedTheConversion) {
+    const std::wstring old = MakeBook(L"locked.pb", kNames, true);
+    // Another program lets nobody write the file, so the conversion could not take it.
+    HANDLE reader = CreateFileW(old.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    MainWindow& main = Start(old);
+    EXPECT_TRUE(guard.Seen().empty()) << "no conversion prompt";
+    EXPECT_EQ(main.phonebookPath, old);
+    EXPECT_EQ(main.model->store.isNewFormat, 0);
+    EXPECT_EQ(main.model->store.readOnly, 1);
+    EXPECT_FALSE(main.editable);
+    EXPECT_EQ(TextOf(window), Text(TextId::MainWindowTitleReadOnly));
+    EXPECT_EQ(ListRows(), kSorted);
+    EXPECT_FALSE(store_test::Exists(PhonebookDB::NewFormatPath(old)));
+    dialog.reset();
+    CloseHandle(reader);
+}
+
+TEST_F(MainWindowTest, FailedConversionSaysSoAndReopensTheOldPhonebook) {
+    const std::wstring old = MakeBook(L"clash.pb", kNames, true);
+    {
+        // Groups "A" and "[A]": the new format keeps no brackets in group names, so the second
+        // one collides and the conversion stops part-way.
+        PhonebookDB db;
+        db.isNewFormat = 1;
+        ASSERT_TRUE(db.Open(old, 0, false));
+        PBE group{};
+        db.InitRecord(group);
+        for (const char* name : {"A", "[A]"}) {
+            db.ResetRecord(group);
+            group.kind = PB_KIND_GROUP;
+            strcpy(group.name, name);
+            ASSERT_EQ(db.AddEntry(group, false), PB_OK);
+        }
+        db.FreeRecord(group);
+    }
+    UiDriver driver;
+    Script script(driver, window);
+    script.ThenPress(IDC_CONVERT_YES);
+    script.ThenPress(IDOK);
+    MainWindow& main = Start(old);
+    // The prompt, then a warning under the same caption that says why nothing was converted.
+    // (The main window, reactivated between the two while its title is not yet set, may pass
+    // through the driver too.)
+    std::vector<std::wstring> messages;
+    for (const SeenDialog& seen : script.Dialogs())
+        if (seen.caption == Text(TextId::ConvertCaption))
+            messages.push_back(seen.Message());
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[0].find(Text(TextId::ConvertPromptQuestion)), std::wstring::npos);
+    EXPECT_FALSE(messages[1].empty());
+    EXPECT_EQ(messages[1].find(Text(TextId::ConvertPromptQuestion)), std::wstring::npos);
+
+    EXPECT_EQ(main.phonebookPath, old);
+    EXPECT_EQ(main.model->store.path, old);
+    EXPECT_EQ(main.model->store.isNewFormat, 0);
+    EXPECT_EQ(main.model->store.readOnly, 0);
+    EXPECT_TRUE(main.editable);
+    EXPECT_EQ(TextOf(window), Text(TextId::MainWindowTitle));
+    EXPECT_EQ(ListRows(), (Rows{L"[A]", L"[[A]]", L"alice", L"Bob", L"Carol"}));
+    EXPECT_FALSE(store_test::Exists(PhonebookDB::NewFormatPath(old)));
 }
 
 // ---- New, Open, Save As ------------------------------------------------------------------------

@@ -59,6 +59,17 @@ bool AnyFileMatches(const std::wstring& pattern) {
     return true;
 }
 
+// Whether a new file of that name can be made (the folder takes new files); the probe file goes
+// away when its handle closes.
+bool CanCreateFile(const std::wstring& path) {
+    const HANDLE probe = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (probe == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(probe);
+    return true;
+}
+
 std::wstring SystemMessage(DWORD error) {
     wchar_t* text = nullptr;
     const DWORD length = FormatMessageW(
@@ -90,6 +101,10 @@ bool CPhoneBookDlg::OfferConversion(const std::wstring& path, std::wstring& open
     const std::wstring candidate = ConvertedName(path);
     if (AnyFileMatches(candidate))
         return true; // converted before: keep the old file open
+    // The conversion needs the old file writable and a new file beside it. Offering it when
+    // either is refused could only end in failure: the old phonebook stays open as it is.
+    if (IsStoreReadOnly() || !CanCreateFile(candidate))
+        return true;
     CConvertPhonebookDlg prompt(model.get(), window);
     if (prompt.Run(rightToLeft) != IDC_CONVERT_YES)
         return true;
@@ -102,10 +117,19 @@ bool CPhoneBookDlg::OfferConversion(const std::wstring& path, std::wstring& open
         converted = model->ConvertAndOpen(path);
         progress.Stop();
     }
-    if (!converted)
-        return false;
-    openedPath = candidate;
-    return true;
+    if (converted) {
+        openedPath = candidate;
+        return true;
+    }
+    // The conversion closed the old phonebook: say that it failed and put the old one back, as
+    // it was, instead of leaving an empty window after the user said yes.
+    const std::wstring caption = TextResourceLoader::LoadStringW(TextId::ConvertCaption);
+    const std::wstring message = SystemMessage(ERROR_CANNOT_MAKE);
+    MessageBeep(MB_ICONWARNING);
+    MessageBoxW(window, message.c_str(), caption.c_str(),
+                MB_ICONWARNING | (rightToLeft ? MB_RTLREADING | MB_RIGHT : 0));
+    model->store.isNewFormat = 1;
+    return model->store.Open(path, 0, openReadOnly);
 }
 
 bool CPhoneBookDlg::OpenPhonebookFile(const std::wstring& path) {
