@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
@@ -542,22 +541,7 @@ TEST_F(MainWindowTest, OldPhonebookThatOpensOnlyReadOnlyIsNotOfferedTheConversio
 
 TEST_F(MainWindowTest, FailedConversionSaysSoAndReopensTheOldPhonebook) {
     const std::wstring old = MakeBook(L"clash.pb", kNames, true);
-    {
-        // Groups "A" and "[A]": the new format keeps no brackets in group names, so the second
-        // one collides and the conversion stops part-way.
-        PhonebookDB db;
-        db.isNewFormat = 1;
-        ASSERT_TRUE(db.Open(old, 0, false));
-        PBE group{};
-        db.InitRecord(group);
-        for (const char* name : {"A", "[A]"}) {
-            db.ResetRecord(group);
-            group.kind = PB_KIND_GROUP;
-            strcpy(group.name, name);
-            ASSERT_EQ(db.AddEntry(group, false), PB_OK);
-        }
-        db.FreeRecord(group);
-    }
+    ASSERT_TRUE(store_test::AddClashingOldFormatGroups(old)); // the conversion stops part-way
     UiDriver driver;
     Script script(driver, window);
     script.ThenPress(IDC_CONVERT_YES);

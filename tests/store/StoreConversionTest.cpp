@@ -130,19 +130,7 @@ TEST_F(StoreConversion, SourceThatOpensOnlyReadOnlyIsNotConvertedAndNothingIsSai
 // The old file holds the groups "A" and "[A]"; the new format drops brackets from group names,
 // so the second group collides and the copy stops part-way.
 TEST_F(StoreConversion, FailurePartWayLeavesNoNewFile) {
-    {
-        TestStore db;
-        ASSERT_TRUE(db.Open(oldPath, 0, false));
-        PBE group{};
-        db.InitRecord(group);
-        for (const char* name : {"A", "[A]"}) {
-            db.ResetRecord(group);
-            group.kind = PB_KIND_GROUP;
-            strcpy(group.name, name);
-            ASSERT_EQ(db.AddEntry(group, false), PB_OK);
-        }
-        db.FreeRecord(group);
-    }
+    ASSERT_TRUE(AddClashingOldFormatGroups(oldPath));
     const std::string before = ReadBytes(oldPath);
     UiDriver driver;
     EXPECT_FALSE(Convert());

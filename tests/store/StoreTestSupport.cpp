@@ -1,5 +1,7 @@
 #include "tests/store/StoreTestSupport.h"
 
+#include <cstring>
+
 #include "platform/TextConversion.h"
 #include "platform/TextResourceLoader.h"
 
@@ -98,6 +100,24 @@ bool CreateOldFormatFile(const std::wstring& path) {
         CloseHandle(reinterpret_cast<HANDLE>(PbHeaderHandle(header)));
     FreeLibrary(engine);
     return rc == PB_OK;
+}
+
+bool AddClashingOldFormatGroups(const std::wstring& path) {
+    PhonebookDB db;
+    db.isNewFormat = 1;
+    if (!db.Open(path, 0, false) || db.isNewFormat != 0)
+        return false;
+    PBE group{};
+    db.InitRecord(group);
+    bool added = true;
+    for (const char* name : {"A", "[A]"}) {
+        db.ResetRecord(group);
+        group.kind = PB_KIND_GROUP;
+        std::strcpy(group.name, name);
+        added = added && db.AddEntry(group, false) == PB_OK;
+    }
+    db.FreeRecord(group);
+    return added;
 }
 
 namespace {

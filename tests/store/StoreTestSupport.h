@@ -61,6 +61,9 @@ template <class F> F FakeEngineFunction(const char* name) {
 
 // An empty old-format phonebook, made with the real engine's 8-bit table.
 bool CreateOldFormatFile(const std::wstring& path);
+// Adds the groups "A" and "[A]" to an old-format phonebook. The new format keeps no brackets in
+// group names, so converting it stops part-way at the second group.
+bool AddClashingOldFormatGroups(const std::wstring& path);
 
 // Adds an entry to the store's open phonebook in its current format; the engine's code.
 int AddTestEntry(PhonebookDB& db, const std::wstring& name, const std::wstring& fax,
