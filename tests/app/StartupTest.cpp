@@ -8,8 +8,13 @@
 #include "lang/TextIds.h"
 #include "platform/TextResourceLoader.h"
 #include "resources/ResourceIds.h"
+#include "tests/support/LibraryText.h"
+#include "tests/support/SavedRegistryKey.h"
 
 namespace {
+
+using testing_support::LibraryText;
+using testing_support::SavedRegistryKey;
 
 const wchar_t kHelpKey[] = L"Software\\Quilo\\PhoneBookAppHelpPath";
 const wchar_t kRegisteredHelp[] = L"C:\\Program Files\\Fax\\help\\%s.htm";
@@ -17,7 +22,7 @@ const wchar_t kRegisteredHelp[] = L"C:\\Program Files\\Fax\\help\\%s.htm";
 class RegisteredHelpPath {
 public:
     explicit RegisteredHelpPath(bool present) {
-        RegDeleteKeyW(HKEY_LOCAL_MACHINE, kHelpKey);
+        RegDeleteTreeW(HKEY_LOCAL_MACHINE, kHelpKey);
         if (!present)
             return;
         HKEY key = nullptr;
@@ -28,10 +33,17 @@ public:
             RegCloseKey(key);
         }
     }
-    ~RegisteredHelpPath() { RegDeleteKeyW(HKEY_LOCAL_MACHINE, kHelpKey); }
+    ~RegisteredHelpPath() { RegDeleteTreeW(HKEY_LOCAL_MACHINE, kHelpKey); }
 };
 
+std::wstring BuiltinText(unsigned id) {
+    const char16_t* text = pb::FindBuiltinText(id);
+    return text ? std::wstring(reinterpret_cast<const wchar_t*>(text)) : L"<no built-in text>";
+}
+
 TEST(StartupHelpPath, FromOptionOrRegistryOnlyWithAPhonebook) {
+    // An installed program's own help path survives the run.
+    const SavedRegistryKey installed(HKEY_LOCAL_MACHINE, kHelpKey);
     struct Case {
         const char* what;
         const wchar_t* commandLine;
@@ -62,8 +74,11 @@ TEST(StartupTexts, LibraryByLanguageWithBuiltInFallback) {
     ASSERT_TRUE(TextResourceLoader::Initialize(Startup::TextLibraryPath(folder, L"he-IL"), false));
     EXPECT_TRUE(TextResourceLoader::IsRightToLeftLanguage());
     EXPECT_EQ(Startup::MainWindowTemplate(), static_cast<UINT>(IDD_MAIN_RTL));
-    const std::wstring hebrewName = TextResourceLoader::LoadStringW(TextId::ApplicationName);
-    EXPECT_FALSE(hebrewName.empty());
+    // The program's name stays English in every language; the title does not.
+    const std::wstring hebrewTitle =
+        LibraryText(Startup::TextLibraryPath(folder, L"he-IL"), TextId::MainWindowTitleReadOnly);
+    EXPECT_NE(hebrewTitle, BuiltinText(TextId::MainWindowTitleReadOnly));
+    EXPECT_EQ(TextResourceLoader::LoadStringW(TextId::MainWindowTitleReadOnly), hebrewTitle);
 
     // English.
     ASSERT_TRUE(TextResourceLoader::Initialize(Startup::TextLibraryPath(folder, L"en-US"), false));
@@ -74,10 +89,8 @@ TEST(StartupTexts, LibraryByLanguageWithBuiltInFallback) {
     EXPECT_FALSE(TextResourceLoader::Initialize(Startup::TextLibraryPath(folder, L"xx-XX"), false));
     EXPECT_FALSE(TextResourceLoader::IsRightToLeftLanguage());
     EXPECT_EQ(Startup::MainWindowTemplate(), static_cast<UINT>(IDD_MAIN));
-    const char16_t* builtin = pb::FindBuiltinText(TextId::MainWindowTitleReadOnly);
-    ASSERT_NE(builtin, nullptr);
     EXPECT_EQ(TextResourceLoader::LoadStringW(TextId::MainWindowTitleReadOnly),
-              std::wstring(reinterpret_cast<const wchar_t*>(builtin)));
+              BuiltinText(TextId::MainWindowTitleReadOnly));
     TextResourceLoader::Reset();
 }
 

@@ -119,19 +119,44 @@ TEST(Atomicity, EveryChangeSurvivesAFaultAtEveryStep) {
     }
 }
 
+// A create is one write and one flush. Whichever fails, the caller hears of it; a failed
+// create leaves either no phonebook at all or the complete empty one, never a wrong one; and
+// once no fault is left to hit, the file is the one a clean create writes.
 TEST(Atomicity, CreateReportsEveryFailure) {
-    for (Format format : {Format::New, Format::Old})
-        for (auto mode : {FaultyFile::Mode::Fail, FaultyFile::Mode::FailTorn})
-            for (int n = 1; n <= 2; ++n) {
+    constexpr uint64_t kFileId = 5;
+    for (Format format : {Format::New, Format::Old}) {
+        auto clean = std::make_shared<MemoryFile::Bytes>();
+        {
+            MemoryFile io(clean);
+            ASSERT_EQ(PhonebookFormat::Create(io, format, kFileId), PB_OK);
+        }
+        ASSERT_EQ(Dump(*clean), "") << "an empty phonebook that checks clean";
+        for (auto mode : {FaultyFile::Mode::Fail, FaultyFile::Mode::FailTorn}) {
+            bool ranThrough = false;
+            int faults = 0;
+            for (int n = 1; !ranThrough && n < 100; ++n) {
                 auto bytes = std::make_shared<MemoryFile::Bytes>();
                 FaultyFile io(bytes, mode, n);
-                const int rc = PhonebookFormat::Create(io, format, 5);
-                // A failed create's file is discarded by the caller; a reported success is sound.
-                EXPECT_EQ(rc, PB_IO_ERROR);
-                if (rc == PB_OK) {
-                    EXPECT_EQ(Dump(*bytes), "");
+                const int rc = PhonebookFormat::Create(io, format, kFileId);
+                ranThrough = !io.triggered();
+                const std::string where = "mode " + std::to_string(int(mode)) + ", change " +
+                                          std::to_string(n) +
+                                          (format == Format::New ? ", new format" : ", old format");
+                if (ranThrough) {
+                    EXPECT_EQ(rc, PB_OK) << where;
+                    EXPECT_TRUE(*bytes == *clean) << where;
+                    continue;
                 }
+                ++faults;
+                EXPECT_EQ(rc, PB_IO_ERROR) << where;
+                EXPECT_TRUE(*bytes == *clean || Dump(*bytes).rfind("BAD", 0) == 0) << where << "\n"
+                                                                                   << Dump(*bytes);
             }
+            EXPECT_TRUE(ranThrough);
+            EXPECT_GE(faults, 2)
+                << "the write and the flush can each fail: a create that never flushes is not durable";
+        }
+    }
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "model/CPhonebook.h"
 #include "resources/ResourceIds.h"
 #include "tests/store/StoreTestSupport.h"
+#include "tests/support/SavedRegistryKey.h"
 #include "tests/support/UiDriver.h"
 #include "tests/support/Wait.h"
 #include "ui/main/CPhoneBookDlg.h"
@@ -26,10 +27,14 @@ namespace {
 
 using store_test::TempFolder;
 using store_test::Text;
+using testing_support::SavedRegistryKey;
 using testing_support::SeenDialog;
 using testing_support::UiDriver;
 using testing_support::WaitFor;
 using Rows = std::vector<std::wstring>;
+
+// The windows made here store their size under this name, not the program's own.
+const wchar_t kApplicationName[] = L"PhoneBook main window test";
 
 // Ids of the explorer file dialog's file-name box (a combo box or an edit, by version).
 constexpr int kFileNameCombo = 1148;
@@ -148,7 +153,8 @@ protected:
         store_test::UseEnglishTexts();
         Application& app = Application::Current();
         app.instance = GetModuleHandleW(nullptr);
-        app.applicationName = L"PhoneBook main window test";
+        app.applicationName = kApplicationName;
+        RegDeleteTreeW(HKEY_CURRENT_USER, SizeKey().c_str()); // every test starts without a stored size
         owner = CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                 app.instance, nullptr);
         app.ownerWindow = owner;
@@ -158,9 +164,9 @@ protected:
         dialog.reset();
         DestroyWindow(owner);
         Application::Current().ownerWindow = nullptr;
-        RegDeleteKeyW(HKEY_CURRENT_USER,
-                      (L"Software\\Quilo\\" + Application::Current().applicationName).c_str());
     }
+
+    static std::wstring SizeKey() { return std::wstring(L"Software\\Quilo\\") + kApplicationName; }
 
     void TearDown() override {
         for (const auto& seen : guard.Seen())
@@ -236,6 +242,7 @@ protected:
 
     void TypeSearch(const std::wstring& text) { SetWindowTextW(Item(IDC_SEARCH_EDIT), text.c_str()); }
 
+    SavedRegistryKey sizeKey{HKEY_CURRENT_USER, SizeKey()}; // first member: made first, put back last
     TempFolder folder{true};
     HWND owner = nullptr;
     std::unique_ptr<MainWindow> dialog;
@@ -284,9 +291,8 @@ TEST_F(MainWindowTest, WithoutPhonebookNothingCanBeEditedAndTheCopyButtonWaitsFo
     EXPECT_EQ(main.model, nullptr);
     EXPECT_EQ(main.listControl, nullptr);
     DWORD width = 0, size = sizeof(width);
-    EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER,
-                           (L"Software\\Quilo\\" + Application::Current().applicationName).c_str(),
-                           L"InitSize_X", RRF_RT_REG_DWORD, nullptr, &width, &size),
+    EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, SizeKey().c_str(), L"InitSize_X", RRF_RT_REG_DWORD, nullptr,
+                           &width, &size),
               ERROR_SUCCESS);
     EXPECT_GT(width, 0u);
     MSG msg;

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "lang/TextIds.h"
 #include "model/CPhonebook.h"
+#include "model/RecordAccess.h"
 #include "tests/store/StoreTestSupport.h"
 #include "tests/support/TestDialog.h"
 #include "tests/support/UiDriver.h"
@@ -22,6 +24,8 @@ using testing_support::UiDriver;
 
 constexpr int kMainList = 1045;
 constexpr int kSecondList = 1262;
+
+using Names = std::vector<std::wstring>;
 
 struct Entry {
     std::wstring name, fax, organization, phone, email, mailbox;
@@ -87,6 +91,20 @@ protected:
         return -1;
     }
 
+    // Name and kind of the store's current record, in the layout of the open phonebook.
+    std::wstring CurrentName() const {
+        if (model->store.isNewFormat)
+            return model->store.CurrentWideRecord() ? model_detail::NameOf(*model->store.CurrentWideRecord())
+                                                    : L"<no current record>";
+        return model->store.CurrentNarrowRecord() ? model_detail::NameOf(*model->store.CurrentNarrowRecord())
+                                                  : L"<no current record>";
+    }
+    int CurrentKind() const {
+        if (model->store.isNewFormat)
+            return model->store.CurrentWideRecord() ? model->store.CurrentWideRecord()->kind : -1;
+        return model->store.CurrentNarrowRecord() ? model->store.CurrentNarrowRecord()->kind : -1;
+    }
+
     void SelectOnly(std::initializer_list<int> rows) {
         mainList.DeselectAll();
         for (int row : rows)
@@ -132,26 +150,36 @@ TEST_P(ModelTest, RowsShowEntriesAndGroupsWithTheirTexts) {
 }
 
 TEST_P(ModelTest, SortingIgnoresBracketsAndCaseAndAlternatesPerListAndColumn) {
+    const Names ascending{L"alice", L"[bob]", L"Carol"};
+    const Names descending{L"Carol", L"[bob]", L"alice"};
     MakeBook(L"sort", {{L"Carol", L"3", L"", L"", L"", L""}, {L"alice", L"1", L"", L"", L"", L""}}, {L"bob"});
-    EXPECT_EQ(Rows(mainList), (std::vector<std::wstring>{L"alice", L"[bob]", L"Carol"})); // sorted by the fill
+    EXPECT_EQ(Rows(mainList), ascending); // sorted by the fill
+    // Turned round behind the model's back, so that its first sort has something to do.
+    mainList.SortItems(0, true);
+    ASSERT_EQ(Rows(mainList), descending);
 
+    model->SortByColumn(0); // the first sort of a column is ascending
+    EXPECT_EQ(Rows(mainList), ascending);
     model->SortByColumn(0);
-    EXPECT_EQ(Rows(mainList), (std::vector<std::wstring>{L"alice", L"[bob]", L"Carol"}));
-    model->SortByColumn(0);
-    EXPECT_EQ(Rows(mainList), (std::vector<std::wstring>{L"Carol", L"[bob]", L"alice"}));
+    EXPECT_EQ(Rows(mainList), descending);
     model->SortByColumn(1); // another column starts ascending again
-    EXPECT_EQ(Rows(mainList, 1), (std::vector<std::wstring>{L"", L"1", L"3"}));
+    EXPECT_EQ(Rows(mainList, 1), (Names{L"", L"1", L"3"}));
+    model->SortByColumn(0); // column 0 again: its own flag says ascending; the next one is descending
+    EXPECT_EQ(Rows(mainList), ascending);
 
-    // The second list has flags of its own: its first sort by column 0 is ascending.
+    // The second list has flags of its own: its first sort by column 0 is ascending, although the
+    // main list's next sort by column 0 is descending.
     model->SetupColumns(&secondList);
     model->BindSecondList(&secondList);
     model->CopyAllRows(mainList, secondList);
+    secondList.SortItems(0, true);
+    ASSERT_EQ(Rows(secondList), descending);
     model->ActivateSecondList();
     model->SortByColumn(0);
-    EXPECT_EQ(Rows(secondList), (std::vector<std::wstring>{L"alice", L"[bob]", L"Carol"}));
+    EXPECT_EQ(Rows(secondList), ascending);
     model->ActivateEntryList();
-    model->SortByColumn(0); // the main list's flag for column 0 is still "ascending next"
-    EXPECT_EQ(Rows(mainList), (std::vector<std::wstring>{L"alice", L"[bob]", L"Carol"}));
+    model->SortByColumn(0); // the second list's sort left the main list's flag alone
+    EXPECT_EQ(Rows(mainList), descending);
 }
 
 TEST_P(ModelTest, CopyAllRowsPutsTheRowsAboveTheTargetsOwn) {
@@ -229,10 +257,41 @@ TEST_P(ModelTest, AddingModifyingAndComparing) {
 }
 
 TEST_P(ModelTest, GroupRowLoadsIntoTheCurrentRecord) {
-    MakeBook(L"groups", {{L"Anna", L"111", L"", L"", L"", L""}}, {L"Family"});
-    EXPECT_TRUE(model->LoadGroupOfRow(RowOf(L"[Family]")));
-    EXPECT_FALSE(model->LoadGroupOfRow(RowOf(L"Anna")));
-    EXPECT_FALSE(model->LoadGroupOfRow(17));
+    MakeBook(L"groups",
+             {{L"Anna", L"111", L"", L"", L"", L""},
+              {L"Bert", L"222", L"", L"", L"", L""},
+              {L"Cleo", L"333", L"", L"", L"", L""}},
+             {L"Family", L"Work"});
+    PhonebookDB& store = model->store;
+    const uint16_t family = store_test::IdOf(store, L"[Family]");
+    const uint16_t work = store_test::IdOf(store, L"[Work]");
+    ASSERT_NE(family, 0);
+    ASSERT_NE(work, 0);
+    ASSERT_TRUE(store.AddToGroup(family, L"Anna", L"111"));
+    ASSERT_TRUE(store.AddToGroup(family, L"Bert", L"222"));
+    ASSERT_TRUE(store.AddToGroup(work, L"Cleo", L"333"));
+    model->Refresh(true);
+    // Another group in the current record first: loading must replace all of it.
+    store.LoadCurrent(work);
+    ASSERT_EQ(store.CurrentRecordId(), work);
+
+    ASSERT_TRUE(model->LoadGroupOfRow(RowOf(L"[Family]")));
+    EXPECT_EQ(store.CurrentRecordId(), family);
+    EXPECT_EQ(CurrentName(), L"Family");
+    EXPECT_EQ(CurrentKind(), PB_KIND_GROUP);
+    std::vector<uint16_t> members = store.CurrentRecordMembers();
+    std::sort(members.begin(), members.end());
+    std::vector<uint16_t> expected{store_test::IdOf(store, L"Anna"), store_test::IdOf(store, L"Bert")};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(members, expected);
+
+    // A row that is no group, or no row at all: false, and the group loaded before is gone.
+    for (int row : {RowOf(L"Anna"), mainList.GetItemCount(), -1}) {
+        ASSERT_TRUE(model->LoadGroupOfRow(RowOf(L"[Family]")));
+        EXPECT_FALSE(model->LoadGroupOfRow(row)) << "row " << row;
+        EXPECT_NE(store.CurrentRecordId(), family) << "row " << row;
+        EXPECT_TRUE(store.CurrentRecordMembers().empty()) << "row " << row;
+    }
 }
 
 TEST(ModelWithoutPhonebook, RefreshLeavesTheListAlone) {
