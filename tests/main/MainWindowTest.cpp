@@ -10,11 +10,14 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include "app/Application.h"
 #include "lang/TextIds.h"
 #include "model/CPhonebook.h"
+#include "platform/WideFormat.h"
 #include "resources/ResourceIds.h"
 #include "tests/store/StoreTestSupport.h"
 #include "tests/support/SavedRegistryKey.h"
@@ -40,13 +43,64 @@ const wchar_t kApplicationName[] = L"PhoneBook main window test";
 constexpr int kFileNameCombo = 1148;
 constexpr int kFileNameEdit = 1152;
 
-// The main window, with a look at the progress dialog of a conversion while it is up.
+// Posts Escape to this process's popup menu once it is up, as a person dismisses it; gives up
+// after a bound so that a menu that never shows cannot hang the test.
+void DismissPopupMenuSoon() {
+    const DWORD process = GetCurrentProcessId();
+    std::thread([process] {
+        const ULONGLONG deadline = GetTickCount64() + 10000;
+        while (GetTickCount64() < deadline) {
+            for (HWND popup = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); popup;
+                 popup = FindWindowExW(nullptr, popup, L"#32768", nullptr)) {
+                DWORD owner = 0;
+                GetWindowThreadProcessId(popup, &owner);
+                if (owner == process && IsWindowVisible(popup)) {
+                    PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 0);
+                    return;
+                }
+            }
+            Sleep(10); // polling for the popup, bounded by the deadline
+        }
+    }).detach();
+}
+
+// The main window, with a look at the progress dialog of a conversion while it is up, and at
+// the popup menu of the menu button.
 class MainWindow : public CPhoneBookDlg {
 public:
     std::wstring progressCaption;
     HWND progressWindow = nullptr;
 
+    struct ShownMenu {
+        std::vector<UINT> commands;
+        std::vector<std::wstring> texts;
+        std::vector<bool> enabled;
+        POINT at{};
+        UINT flags = 0;
+    };
+    std::vector<ShownMenu> shownMenus;
+    int menuAnswer = 0;      // the command a person picks; 0 dismisses the menu
+    bool realMenu = false;   // show the real popup menu and dismiss it with Escape
+
 protected:
+    int TrackItemMenu(HMENU menu, POINT at, UINT flags) override {
+        ShownMenu shown;
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            wchar_t text[128] = {};
+            GetMenuStringW(menu, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
+            shown.commands.push_back(GetMenuItemID(menu, i));
+            shown.texts.push_back(text);
+            shown.enabled.push_back((GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED) == 0);
+        }
+        shown.at = at;
+        shown.flags = flags;
+        shownMenus.push_back(shown);
+        if (!realMenu)
+            return menuAnswer;
+        DismissPopupMenuSoon();
+        return CPhoneBookDlg::TrackItemMenu(menu, at, flags);
+    }
+
     void ConversionStarting(ActivityProgress& progress) override {
         // The program does not pump messages while it converts, so neither does this wait.
         const ULONGLONG deadline = GetTickCount64() + 20000;
@@ -729,6 +783,179 @@ TEST_F(MainWindowTest, ReadOnlyWindowReopensItsPhonebookReadOnly) {
     EXPECT_EQ(main.model->store.readOnly, 1);
     Select({0});
     EXPECT_NE(Item(IDC_COPY_TO_TARGET_BUTTON), nullptr) << "the driver's copy button stays";
+}
+
+// ---- Item commands and the menu button --------------------------------------------------------
+
+TEST(MainWindowKeys, AcceleratorTableAsShipped) {
+    HACCEL table = LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAIN_ACCELERATORS));
+    ASSERT_NE(table, nullptr);
+    ACCEL keys[16] = {};
+    const int count = CopyAcceleratorTableW(table, keys, 16);
+    std::vector<std::tuple<int, int, int>> shipped;
+    for (int i = 0; i < count; ++i)
+        shipped.emplace_back(keys[i].fVirt & ~0x80, keys[i].key, keys[i].cmd); // 0x80 marks the last entry
+    // Virtual keys without inversion, the first seven with Ctrl.
+    constexpr int kCtrl = FVIRTKEY | FNOINVERT | FCONTROL;
+    const std::vector<std::tuple<int, int, int>> expected = {
+        {kCtrl, 'D', ID_CMD_DELETE_ITEMS},      {kCtrl, 'G', ID_CMD_NEW_GROUP},      {kCtrl, 'R', ID_CMD_NEW_ENTRY},
+        {kCtrl, 'E', ID_CMD_EDIT_ITEM},         {kCtrl, 'N', ID_CMD_NEW_PHONEBOOK}, {kCtrl, 'O', ID_CMD_OPEN_PHONEBOOK},
+        {kCtrl, 'S', ID_CMD_SAVE_PHONEBOOK_AS}, {FVIRTKEY | FNOINVERT, VK_F1, ID_CMD_HELP},
+    };
+    EXPECT_EQ(shipped, expected);
+    DestroyAcceleratorTable(table);
+}
+
+TEST_F(MainWindowTest, MenuItemsAreGrayedByTheWindowsState) {
+    const std::wstring book = MakeBook(L"menu.qpb", kNames);
+    const std::wstring empty = MakeBook(L"empty.qpb", {});
+    struct Case {
+        const char* label;
+        std::wstring path;
+        bool readOnly, fixed;
+        // new, open, save as, import, export
+        std::vector<bool> enabled;
+    };
+    const Case cases[] = {
+        {"no phonebook", L"", false, false, {true, true, false, false, false}},
+        {"writable with entries", book, false, false, {true, true, true, true, true}},
+        {"writable and empty", empty, false, false, {true, true, true, true, false}},
+        {"read-only", book, true, false, {false, true, true, false, true}},
+        {"phonebook fixed", book, false, true, {false, false, false, true, true}},
+    };
+    const std::vector<UINT> order = {ID_CMD_NEW_PHONEBOOK, ID_CMD_OPEN_PHONEBOOK, ID_CMD_SAVE_PHONEBOOK_AS,
+                                     ID_CMD_IMPORT_CSV, ID_CMD_EXPORT_CSV};
+    const std::vector<std::wstring> texts = {Text(TextId::NewMenuItem), Text(TextId::OpenMenuItem),
+                                             Text(TextId::SaveAsMenuItem), Text(TextId::ImportMenuItem),
+                                             Text(TextId::ExportMenuItem)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        MainWindow& main = Start(c.path, c.readOnly);
+        main.phonebookFixed = c.fixed;
+        Command(IDC_MENU_BUTTON); // dismissed: nothing runs
+        ASSERT_EQ(main.shownMenus.size(), 1u);
+        EXPECT_EQ(main.shownMenus[0].commands, order);
+        EXPECT_EQ(main.shownMenus[0].texts, texts);
+        EXPECT_EQ(main.shownMenus[0].enabled, c.enabled);
+        dialog.reset();
+    }
+}
+
+TEST_F(MainWindowTest, MenuHangsBelowItsButtonAndRunsOnlyWhatIsChosen) {
+    const std::wstring book = MakeBook(L"menu.qpb", kNames);
+    for (bool rightToLeft : {false, true}) {
+        SCOPED_TRACE(rightToLeft ? "right to left" : "left to right");
+        MainWindow& main = Start(book, false, rightToLeft);
+        RECT button{};
+        GetWindowRect(Item(IDC_MENU_BUTTON), &button);
+
+        // Dismissed: no command runs, so no file dialog comes up (the guard would report one).
+        Command(IDC_MENU_BUTTON);
+        ASSERT_EQ(main.shownMenus.size(), 1u);
+        const auto& shown = main.shownMenus[0];
+        EXPECT_EQ(shown.at.x, rightToLeft ? button.right : button.left);
+        EXPECT_EQ(shown.at.y, button.bottom);
+        EXPECT_TRUE(shown.flags & TPM_RETURNCMD) << "the command comes back instead of being posted";
+        EXPECT_EQ((shown.flags & TPM_RIGHTALIGN) != 0, rightToLeft);
+        EXPECT_EQ((shown.flags & TPM_LAYOUTRTL) != 0, rightToLeft);
+
+        // Chosen: Save As shows its file dialog (cancelled here).
+        main.menuAnswer = ID_CMD_SAVE_PHONEBOOK_AS;
+        UiDriver driver;
+        Script script(driver, window);
+        script.ThenPress(IDCANCEL);
+        Command(IDC_MENU_BUTTON);
+        ASSERT_EQ(script.Dialogs().size(), 1u);
+        EXPECT_EQ(script.Dialogs()[0].caption, Text(TextId::SaveAsDialogTitle));
+        EXPECT_EQ(main.phonebookPath, book);
+        dialog.reset();
+    }
+
+    // The real popup menu, dismissed with Escape as a person would: nothing runs.
+    MainWindow& main = Start(book);
+    main.realMenu = true;
+    Command(IDC_MENU_BUTTON);
+    ASSERT_EQ(main.shownMenus.size(), 1u);
+    EXPECT_EQ(main.phonebookPath, book);
+    EXPECT_EQ(ListRows(), kSorted);
+}
+
+// Delete from the key and from the button: on a writable phonebook after the confirmation; on
+// a read-only one neither the disabled button nor the key deletes anything.
+TEST_F(MainWindowTest, DeleteByKeyAndButtonObeysTheButtonsAvailability) {
+    struct Source {
+        const char* label;
+        WPARAM command;
+    };
+    const Source sources[] = {
+        {"Ctrl+D", MAKEWPARAM(ID_CMD_DELETE_ITEMS, 1)},
+        {"delete button", MAKEWPARAM(IDC_DELETE_BUTTON, BN_CLICKED)},
+    };
+    int n = 0;
+    for (const Source& source : sources)
+        for (bool readOnly : {false, true}) {
+            SCOPED_TRACE(testing::Message() << source.label << (readOnly ? ", read-only" : ", writable"));
+            const std::wstring book = MakeBook(L"delete" + std::to_wstring(++n) + L".qpb", kNames);
+            MainWindow& main = Start(book, readOnly);
+            Select({1});
+            ListNotifies(LVN_ITEMCHANGED);
+            EXPECT_EQ(Enabled(IDC_DELETE_BUTTON), !readOnly);
+            UiDriver driver;
+            Script script(driver, window);
+            if (!readOnly)
+                script.ThenPress(IDOK);
+            SendMessageW(window, WM_COMMAND, source.command,
+                         reinterpret_cast<LPARAM>(HIWORD(source.command) == BN_CLICKED ? Item(IDC_DELETE_BUTTON) : nullptr));
+            EXPECT_EQ(script.Dialogs().size(), readOnly ? 0u : 1u);
+            EXPECT_EQ(ListRows(), readOnly ? kSorted : (Rows{L"alice", L"Carol"}));
+            main.model->Refresh(true);
+            EXPECT_EQ(ListRows(), readOnly ? kSorted : (Rows{L"alice", L"Carol"})) << "as the file holds it";
+            dialog.reset();
+        }
+}
+
+TEST_F(MainWindowTest, FullPhonebookRefusesImportAndNewItemsWithTheirMessages) {
+    const std::wstring book = folder.File(L"full.qpb");
+    {
+        PhonebookDB db;
+        ASSERT_TRUE(db.Create(book));
+        for (int i = 0; i < PhonebookDB::MaxRecords; ++i)
+            ASSERT_EQ(store_test::AddTestEntry(db, L"Entry " + std::to_wstring(i), std::to_wstring(100000 + i)),
+                      PB_OK);
+    }
+    MainWindow& main = Start(book);
+    ASSERT_EQ(main.model->GetRowCount(), PhonebookDB::MaxRecords);
+    const std::wstring fullText = pb::FormatW(Text(TextId::PhonebookFullMessage), {int(PhonebookDB::MaxRecords)});
+    struct Case {
+        const char* label;
+        int command;
+        int answer; // the button that closes what comes up
+    };
+    const Case cases[] = {
+        {"import", ID_CMD_IMPORT_CSV, IDOK},
+        {"new entry", ID_CMD_NEW_ENTRY, IDC_STORE_NOTICE_BUTTON},
+        {"new group", ID_CMD_NEW_GROUP, IDC_STORE_NOTICE_BUTTON},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        UiDriver driver;
+        Script script(driver, window);
+        script.ThenPress(c.answer);
+        Command(c.command);
+        ASSERT_EQ(script.Dialogs().size(), 1u);
+        EXPECT_EQ(script.Dialogs()[0].caption, Text(TextId::PhonebookFullCaption));
+        EXPECT_NE(script.Dialogs()[0].Message().find(fullText), std::wstring::npos) << script.Dialogs()[0].Message();
+    }
+    EXPECT_EQ(main.model->GetRowCount(), PhonebookDB::MaxRecords);
+}
+
+TEST_F(MainWindowTest, CloseCommandClosesTheWindow) {
+    const std::wstring book = MakeBook(L"close.qpb", kNames);
+    MainWindow& main = Start(book);
+    Command(ID_CMD_CLOSE_WINDOW);
+    EXPECT_EQ(main.model, nullptr);
+    MSG msg;
+    EXPECT_TRUE(PeekMessageW(&msg, owner, WM_CLOSE, WM_CLOSE, PM_REMOVE)) << "the owner was asked to close";
 }
 
 } // namespace

@@ -309,6 +309,9 @@ void CPhoneBookDlg::OnCommand(int id, int code) {
     case ID_CMD_ABOUT:
         ShowAbout();
         break;
+    case ID_CMD_CLOSE_WINDOW:
+        SendMessageW(window, WM_CLOSE, 0, 0);
+        break;
     default:
         break;
     }
@@ -409,46 +412,4 @@ void CPhoneBookDlg::OnClose() {
     StoreWindowSize();
     PostMessageW(Application::Current().ownerWindow, WM_CLOSE, 0, 0);
     EndDialog(window, 1);
-}
-
-// ---- Item commands ---------------------------------------------------------------------------
-
-void CPhoneBookDlg::EditItem() {
-    // The entry and group editors are not part of the program yet.
-}
-
-void CPhoneBookDlg::DeleteItems() {
-    // Deleting the selection comes with the item commands.
-}
-
-void CPhoneBookDlg::NewEntry() {
-    // The entry editor is not part of the program yet.
-}
-
-void CPhoneBookDlg::NewGroup() {
-    // The group editor is not part of the program yet.
-}
-
-void CPhoneBookDlg::ShowHelp() {
-    // Help comes with the help and about box.
-}
-
-void CPhoneBookDlg::ShowMenu() {
-    // The popup menu comes with the item commands.
-}
-
-void CPhoneBookDlg::ImportCsv() {
-    // CSV import comes with the CSV dialogs.
-}
-
-void CPhoneBookDlg::ExportCsv() {
-    // CSV export comes with the CSV dialogs.
-}
-
-void CPhoneBookDlg::CopyToTarget() {
-    // Copying into the target phonebook comes with the item commands.
-}
-
-void CPhoneBookDlg::ShowAbout() {
-    // The about box comes with the help and about box.
 }

@@ -58,9 +58,17 @@ public:
     // In the order 1397, 1398, 1399, 1400, 1409, 9, 1410 (see kButtons in the .cpp).
     ImageButton buttons[kButtonCount];
 
+    // The menu button's popup menu as it would be shown now (items grayed by the window's state);
+    // the caller destroys it.
+    HMENU CreateItemMenu() const;
+    bool IsMenuItemEnabled(UINT command) const;
+
 protected:
     // Called while the conversion's progress dialog runs, just before the conversion itself.
     virtual void ConversionStarting(ActivityProgress&) {}
+    // Shows the popup menu at `at` (screen) with TrackPopupMenuEx's flags and gives the chosen
+    // command, 0 when dismissed.
+    virtual int TrackItemMenu(HMENU menu, POINT at, UINT flags);
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -88,6 +96,7 @@ private:
     bool OfferConversion(const std::wstring& path, std::wstring& openedPath);
 
     // Handlers of the item commands.
+    bool HasRoomForNewItem();
     void EditItem();
     void DeleteItems();
     void NewEntry();

@@ -1,0 +1,148 @@
+// CPhoneBookDlg: the item commands (edit, delete, new entry, new group, import, export, copy to
+// the target phonebook, help, about) and the menu button's popup menu.
+#include "ui/main/CPhoneBookDlg.h"
+
+#include "lang/TextIds.h"
+#include "model/CPhonebook.h"
+#include "model/ListViewUIControl.h"
+#include "platform/ActivationScope.h"
+#include "platform/TextResourceLoader.h"
+#include "platform/WideFormat.h"
+#include "resources/ResourceIds.h"
+
+namespace {
+
+struct MenuItemSpec {
+    UINT command;
+    unsigned textId;
+};
+
+// The popup menu of the menu button, in the order shown.
+constexpr MenuItemSpec kMenuItems[] = {
+    {ID_CMD_NEW_PHONEBOOK, TextId::NewMenuItem},  {ID_CMD_OPEN_PHONEBOOK, TextId::OpenMenuItem},
+    {ID_CMD_SAVE_PHONEBOOK_AS, TextId::SaveAsMenuItem}, {ID_CMD_IMPORT_CSV, TextId::ImportMenuItem},
+    {ID_CMD_EXPORT_CSV, TextId::ExportMenuItem},
+};
+
+} // namespace
+
+// ---- The menu button ---------------------------------------------------------------------------
+
+bool CPhoneBookDlg::IsMenuItemEnabled(UINT command) const {
+    const bool open = model && model->IsOpen();
+    switch (command) {
+    case ID_CMD_NEW_PHONEBOOK:
+        return !phonebookFixed && editable;
+    case ID_CMD_OPEN_PHONEBOOK:
+        return !phonebookFixed;
+    case ID_CMD_SAVE_PHONEBOOK_AS:
+        return !phonebookFixed && open;
+    case ID_CMD_IMPORT_CSV:
+        return editable && open;
+    case ID_CMD_EXPORT_CSV:
+        return open && model->GetRowCount() > 0;
+    default:
+        return false;
+    }
+}
+
+HMENU CPhoneBookDlg::CreateItemMenu() const {
+    HMENU menu = CreatePopupMenu();
+    if (!menu)
+        return nullptr;
+    for (const MenuItemSpec& item : kMenuItems) {
+        const std::wstring text = TextResourceLoader::LoadStringW(item.textId);
+        AppendMenuW(menu, MF_STRING | (IsMenuItemEnabled(item.command) ? MF_ENABLED : MF_GRAYED), item.command,
+                    text.c_str());
+    }
+    return menu;
+}
+
+int CPhoneBookDlg::TrackItemMenu(HMENU menu, POINT at, UINT flags) {
+    pb::ActivationScope scope;
+    return static_cast<int>(TrackPopupMenuEx(menu, flags, at.x, at.y, window, nullptr));
+}
+
+void CPhoneBookDlg::ShowMenu() {
+    HWND button = GetDlgItem(window, IDC_MENU_BUTTON);
+    RECT rect{};
+    if (!button || !GetWindowRect(button, &rect))
+        return;
+    // Built afresh each time, so that its items follow the window's state. The menu hangs from the
+    // button's lower corner on the side where the reading starts.
+    HMENU menu = CreateItemMenu();
+    if (!menu)
+        return;
+    const POINT at = {rightToLeft ? rect.right : rect.left, rect.bottom};
+    const UINT flags = TPM_RETURNCMD | TPM_TOPALIGN | TPM_LEFTBUTTON |
+                       (rightToLeft ? TPM_RIGHTALIGN | TPM_LAYOUTRTL : TPM_LEFTALIGN);
+    const int chosen = TrackItemMenu(menu, at, flags);
+    DestroyMenu(menu);
+    // A dismissed menu gives 0 and runs nothing. The handler tests its own precondition again.
+    if (chosen != 0)
+        OnCommand(chosen, 0);
+}
+
+// ---- Item commands -----------------------------------------------------------------------------
+
+void CPhoneBookDlg::EditItem() {
+    // Only with exactly one row selected; the editors come with their dialogs.
+    if (model->GetSelectedRow() < 0)
+        return;
+}
+
+// Delete, new entry and new group obey the availability of their buttons from the keyboard too:
+// the window has no menu bar that would show their state, and a key must not delete what the
+// disabled button refuses in a read-only or remote phonebook.
+void CPhoneBookDlg::DeleteItems() {
+    if (!editable)
+        return;
+    model->DeleteSelection();
+}
+
+bool CPhoneBookDlg::HasRoomForNewItem() {
+    if (!editable || !model->IsOpen())
+        return false;
+    // Full: the store has said so.
+    return !model->store.CheckCapacity(model->GetRowCount(), true);
+}
+
+void CPhoneBookDlg::NewEntry() {
+    if (!HasRoomForNewItem())
+        return;
+}
+
+void CPhoneBookDlg::NewGroup() {
+    if (!HasRoomForNewItem())
+        return;
+}
+
+void CPhoneBookDlg::ImportCsv() {
+    if (!editable || !model->IsOpen())
+        return;
+    if (model->GetRowCount() == PhonebookDB::MaxRecords) {
+        const std::wstring caption = TextResourceLoader::LoadStringW(TextId::PhonebookFullCaption);
+        const std::wstring message =
+            pb::FormatW(TextResourceLoader::LoadStringW(TextId::PhonebookFullMessage), {int(PhonebookDB::MaxRecords)});
+        MessageBeep(MB_ICONWARNING);
+        MessageBoxW(window, message.c_str(), caption.c_str(),
+                    MB_ICONWARNING | (rightToLeft ? MB_RTLREADING | MB_RIGHT : 0));
+        return;
+    }
+}
+
+void CPhoneBookDlg::ExportCsv() {
+    if (!model->IsOpen())
+        return;
+}
+
+void CPhoneBookDlg::CopyToTarget() {
+    // Only the fax driver names a target; without one there is nothing to copy into.
+    if (copyTargetPath.empty())
+        return;
+    model->CopySelectionToPhonebook(phonebookPath, copyTargetPath);
+}
+
+void CPhoneBookDlg::ShowHelp() {}
+
+void CPhoneBookDlg::ShowAbout() {}
