@@ -1,16 +1,20 @@
 // ShowHelpTopic with the shell and the internet test replaced by recorders, so that the targets
 // can be checked without starting a browser; the no-internet warning is the real message box,
-// answered by the UI driver.
+// answered by the UI driver. Then the help pages that the build installs beside the program.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "app/Application.h"
 #include "app/HelpTopic.h"
+#include "app/Startup.h"
 #include "lang/TextIds.h"
 #include "platform/TextConversion.h"
 #include "platform/TextResourceLoader.h"
@@ -109,6 +113,64 @@ TEST(ShowHelpTopic, OpensTheTopicsTargetOrWarnsWhenTheWebCannotBeReached) {
                   std::wstring::npos)
             << pb::ToUtf8(box.Message());
         EXPECT_EQ(warningOwner, nullptr) << "the warning stands on its own";
+    }
+}
+
+// The topics that the dialogs pass, and the pages that must answer them in every language the
+// program ships.
+const wchar_t* const kTopics[] = {L"wi_fax_phonebook", L"db_new_book_entry", L"db_book_entry",
+                                  L"db_new_book_group", L"db_book_group",    L"db_add_to_group",
+                                  L"db_import_book",   L"db_export_book",    L"db_convert_book"};
+
+std::string ReadFile(const std::wstring& path) {
+    std::ifstream in(path.c_str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool FileExists(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+TEST(InstalledHelpPages, EveryTopicOpensASelfContainedPageInEachLanguage) {
+    const std::wstring folder = Startup::ProgramFolder();
+    struct Language {
+        const wchar_t* name;
+        const char* htmlStart; // language and direction of the page
+    } const languages[] = {
+        {L"en-US", "<html lang=\"en\" dir=\"ltr\">"},
+        {L"he-IL", "<html lang=\"he\" dir=\"rtl\">"},
+    };
+    ASSERT_TRUE(FileExists(folder + L"Help\\help.css")) << "the shared stylesheet";
+    for (const auto& language : languages) {
+        const std::wstring helpPath = Startup::InstalledHelpPath(folder, language.name);
+        ASSERT_EQ(helpPath, folder + L"Help\\" + language.name + L"\\%s.html");
+        for (const wchar_t* topic : kTopics) {
+            SCOPED_TRACE(pb::ToUtf8(std::wstring(language.name) + L"/" + topic));
+            RecordedHelp help(helpPath, false);
+            ShowHelpTopic(topic);
+            ASSERT_EQ(help.outside.opened.size(), 1u);
+            const std::wstring page = help.outside.opened[0];
+            ASSERT_TRUE(FileExists(page)) << pb::ToUtf8(page);
+
+            const std::string html = ReadFile(page);
+            EXPECT_NE(html.find(language.htmlStart), std::string::npos);
+            EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
+            EXPECT_NE(html.find("href=\"../help.css\""), std::string::npos);
+            // Pages work from a folder on any machine: nothing runs, nothing comes from elsewhere.
+            EXPECT_EQ(html.find("<script"), std::string::npos);
+            EXPECT_EQ(html.find("://"), std::string::npos);
+            // Every link leads to a page or stylesheet that is installed.
+            const std::regex link("(?:href|src)=\"([^\"]*)\"");
+            for (auto it = std::sregex_iterator(html.begin(), html.end(), link); it != std::sregex_iterator(); ++it) {
+                std::wstring target = pb::FromUtf8((*it)[1].str());
+                for (auto& ch : target)
+                    if (ch == L'/')
+                        ch = L'\\';
+                EXPECT_TRUE(FileExists(folder + L"Help\\" + language.name + L"\\" + target))
+                    << "broken link " << (*it)[1].str();
+            }
+        }
     }
 }
 

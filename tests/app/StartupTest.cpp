@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/Startup.h"
 #include "lang/BuiltinTexts.h"
 #include "lang/TextIds.h"
@@ -14,21 +16,53 @@ namespace {
 const wchar_t kHelpKey[] = L"Software\\Quilo\\PhoneBookAppHelpPath";
 const wchar_t kRegisteredHelp[] = L"C:\\Program Files\\Fax\\help\\%s.htm";
 
+// Puts the registered help path into the state a case needs, and puts back whatever the machine
+// had there before (an installed fax client may have registered its own pages).
 class RegisteredHelpPath {
 public:
     explicit RegisteredHelpPath(bool present) {
-        RegDeleteKeyW(HKEY_LOCAL_MACHINE, kHelpKey);
-        if (!present)
-            return;
         HKEY key = nullptr;
-        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kHelpKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) ==
-            ERROR_SUCCESS) {
-            RegSetValueExW(key, L"HelpPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(kRegisteredHelp),
-                           sizeof(kRegisteredHelp));
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kHelpKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+            keyExisted_ = true;
+            wchar_t value[1024] = {};
+            DWORD size = sizeof value - sizeof(wchar_t);
+            DWORD type = 0;
+            if (RegQueryValueExW(key, L"HelpPath", nullptr, &type, reinterpret_cast<BYTE*>(value), &size) ==
+                    ERROR_SUCCESS &&
+                (type == REG_SZ || type == REG_EXPAND_SZ)) {
+                savedType_ = type;
+                savedValue_ = value;
+            }
             RegCloseKey(key);
         }
+        RegDeleteKeyW(HKEY_LOCAL_MACHINE, kHelpKey);
+        if (present)
+            Write(REG_SZ, kRegisteredHelp);
     }
-    ~RegisteredHelpPath() { RegDeleteKeyW(HKEY_LOCAL_MACHINE, kHelpKey); }
+    ~RegisteredHelpPath() {
+        RegDeleteKeyW(HKEY_LOCAL_MACHINE, kHelpKey);
+        if (savedType_ != 0)
+            Write(savedType_, savedValue_);
+        else if (keyExisted_)
+            Write(0, L"");
+    }
+
+private:
+    // Creates the key; with a type, also its value.
+    static void Write(DWORD type, const std::wstring& value) {
+        HKEY key = nullptr;
+        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kHelpKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+            ERROR_SUCCESS)
+            return;
+        if (type != 0)
+            RegSetValueExW(key, L"HelpPath", 0, type, reinterpret_cast<const BYTE*>(value.c_str()),
+                           static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+        RegCloseKey(key);
+    }
+
+    bool keyExisted_ = false;
+    DWORD savedType_ = 0;
+    std::wstring savedValue_;
 };
 
 TEST(StartupHelpPath, FromOptionOrRegistryOnlyWithAPhonebook) {
@@ -49,6 +83,38 @@ TEST(StartupHelpPath, FromOptionOrRegistryOnlyWithAPhonebook) {
         RegisteredHelpPath registry(c.registered);
         EXPECT_EQ(Startup::DetermineHelpPath(Startup::ReadOptions(c.commandLine)), c.expected) << c.what;
     }
+}
+
+// The help path that start-up settles on: what -h or the registry gives keeps the last word;
+// without either, the pages installed beside the program in the language of the texts.
+TEST(StartupHelpPath, InstalledPagesWhenNothingElseNamesThem) {
+    const std::wstring folder = Startup::ProgramFolder();
+    const std::wstring englishPages = folder + L"Help\\en-US\\%s.html";
+    const std::wstring hebrewPages = folder + L"Help\\he-IL\\%s.html";
+    struct Case {
+        const char* what;
+        const wchar_t* commandLine;
+        bool registered;
+        std::wstring language; // of the loaded text library; empty when none loaded
+        std::wstring expected;
+    } const cases[] = {
+        {"-h given", L"-f \"C:\\b.qpb\" -h \"D:\\h\\%s.htm\"", true, L"he-IL", L"D:\\h\\%s.htm"},
+        {"registry given", L"-f \"C:\\b.qpb\"", true, L"he-IL", kRegisteredHelp},
+        {"neither: the installed English pages", L"-f \"C:\\b.qpb\"", false, L"en-US", englishPages},
+        {"neither, Hebrew texts: the Hebrew pages", L"-f \"C:\\b.qpb\"", false, L"he-IL", hebrewPages},
+        {"without -f the registry is passed over for the pages", L"-p \"C:\\t.qpb\"", true, L"he-IL", hebrewPages},
+        {"no text library: English pages", L"", false, L"", englishPages},
+        {"a language without pages of its own: English pages", L"", false, L"de-DE", englishPages},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RegisteredHelpPath registry(c.registered);
+        EXPECT_EQ(Startup::ChooseHelpPath(Startup::ReadOptions(c.commandLine), folder, c.language), c.expected);
+    }
+
+    // A program folder without installed pages leaves the help path blank, as before.
+    RegisteredHelpPath registry(false);
+    EXPECT_EQ(Startup::ChooseHelpPath(Startup::ReadOptions(L""), L"C:\\no such folder\\", L"en-US"), L"");
 }
 
 TEST(StartupTexts, LibraryByLanguageWithBuiltInFallback) {
