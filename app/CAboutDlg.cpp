@@ -15,15 +15,15 @@ namespace {
 // The about box closes with this result however it is closed.
 constexpr INT_PTR kClosedResult = 1;
 
-struct FontSpec {
+struct FontStyle {
     const wchar_t* face;
     int points;
     LONG weight;
 };
 
-constexpr FontSpec kTitleFont = {L"Arial", 24, FW_BOLD};
-constexpr FontSpec kVersionFont = {L"Arial", 10, FW_BOLD};
-constexpr FontSpec kTextFont = {L"Arial", 9, FW_NORMAL};
+constexpr FontStyle kTitleFont = {L"Arial", 24, FW_BOLD};
+constexpr FontStyle kVersionFont = {L"Arial", 10, FW_BOLD};
+constexpr FontStyle kTextFont = {L"Arial", 9, FW_NORMAL};
 // The face name is copied up to this many characters, whatever LF_FACESIZE allows.
 constexpr size_t kMaxFaceCharacters = 16;
 
@@ -35,11 +35,11 @@ constexpr COLORREF kBackdropColour = RGB(16, 34, 72);
 
 // Everything zero but face, weight and height; the height in the device's pixels for the size in
 // points, negative so that it is the character height rather than the cell height.
-HFONT MakeFont(HDC dc, const FontSpec& spec) {
+HFONT MakeFont(HDC dc, const FontStyle& style) {
     LOGFONTW font = {};
-    font.lfHeight = -MulDiv(spec.points, GetDeviceCaps(dc, LOGPIXELSY), 72);
-    font.lfWeight = spec.weight;
-    wcsncpy(font.lfFaceName, spec.face, kMaxFaceCharacters);
+    font.lfHeight = -MulDiv(style.points, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    font.lfWeight = style.weight;
+    wcsncpy(font.lfFaceName, style.face, kMaxFaceCharacters);
     return CreateFontIndirectW(&font);
 }
 
@@ -167,21 +167,21 @@ void CAboutDlg::FitTitleHeight(const std::wstring& text) {
 
 HBRUSH CAboutDlg::OnColorStatic(HDC dc, HWND control) {
     HFONT* font = &textFont;
-    const FontSpec* spec = &kTextFont;
+    const FontStyle* style = &kTextFont;
     switch (GetDlgCtrlID(control)) {
     case IDC_ABOUT_TITLE:
         font = &titleFont;
-        spec = &kTitleFont;
+        style = &kTitleFont;
         break;
     case IDC_ABOUT_VERSION:
         font = &versionFont;
-        spec = &kVersionFont;
+        style = &kVersionFont;
         break;
     default:
         break;
     }
     if (!*font)
-        *font = MakeFont(dc, *spec);
+        *font = MakeFont(dc, *style);
     if (*font) {
         SelectObject(dc, *font);
         // A static control selects its own font (the dialog's) after asking for colours, which
