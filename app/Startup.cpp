@@ -26,6 +26,25 @@ const wchar_t kTextLibraryPathFormat[] = L"%sQuilo\\%s\\%s\\%s\\%s";
 const wchar_t kLanguageDataFolder[] = L"Language Data";
 const wchar_t kTextLibraryVersion[] = L"V5.0";
 const wchar_t kTextLibraryName[] = L"qztxtOL.dll";
+const wchar_t kHelpFolderFormat[] = L"%sHelp\\%s";
+const wchar_t kHelpPageFormat[] = L"%s\\%%s.html"; // the topic's %s survives the formatting
+const wchar_t kFallbackHelpLanguage[] = L"en-US";
+
+bool FolderExists(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// The language of a text library: the name of the folder that holds it
+// (...\V5.0\he-IL\qztxtOL.dll gives he-IL).
+std::wstring LanguageOfLibrary(const std::wstring& libraryPath) {
+    const size_t file = libraryPath.find_last_of(L"\\/");
+    if (file == std::wstring::npos || file == 0)
+        return {};
+    const size_t folder = libraryPath.find_last_of(L"\\/", file - 1);
+    const size_t start = folder == std::wstring::npos ? 0 : folder + 1;
+    return libraryPath.substr(start, file - start);
+}
 
 int RunMessageLoop(HWND mainWindow, HACCEL accelerators) {
     MSG msg;
@@ -81,19 +100,38 @@ std::wstring TextLibraryPath(const std::wstring& programFolder, const std::wstri
                    {programFolder, kLanguageDataFolder, kTextLibraryVersion, language, kTextLibraryName});
 }
 
-void LoadTextLibrary(const pb::StartupOptions& options) {
+std::wstring LoadTextLibrary(const pb::StartupOptions& options) {
     ResourceLoader& library = Application::Current().TextLibrary();
     if (options.printerName.empty()) {
         const std::wstring path = TextLibraryPath(ProgramFolder(), TextResourceLoader::GetCurrentUserUILanguage());
-        TextResourceLoader::Initialize(path, false);
+        const bool loaded = TextResourceLoader::Initialize(path, false);
         library.LoadDll(path);
-        return;
+        return loaded ? LanguageOfLibrary(path) : std::wstring();
     }
     Printer printer;
     printer.CreateHandle(pb::ToWide(options.printerName));
     const HANDLE handle = printer.GetPrinterHandle(false);
-    TextResourceLoader::Initialize(handle, false);
-    library.LoadDll(TextResourceLoader::GenerateTextDllFilePath(handle));
+    const bool loaded = TextResourceLoader::Initialize(handle, false);
+    const std::wstring path = TextResourceLoader::GenerateTextDllFilePath(handle);
+    library.LoadDll(path);
+    return loaded ? LanguageOfLibrary(path) : std::wstring();
+}
+
+std::wstring InstalledHelpPath(const std::wstring& programFolder, const std::wstring& language) {
+    for (const std::wstring& candidate : {language, std::wstring(kFallbackHelpLanguage)}) {
+        if (candidate.empty())
+            continue;
+        const std::wstring folder = pb::FormatW(kHelpFolderFormat, {programFolder, candidate});
+        if (FolderExists(folder))
+            return pb::FormatW(kHelpPageFormat, {folder});
+    }
+    return {};
+}
+
+std::wstring ChooseHelpPath(const pb::StartupOptions& options, const std::wstring& programFolder,
+                            const std::wstring& language) {
+    const std::wstring given = DetermineHelpPath(options);
+    return pb::IsBlank(given) ? InstalledHelpPath(programFolder, language) : given;
 }
 
 UINT MainWindowTemplate() { return TextResourceLoader::IsRightToLeftLanguage() ? IDD_MAIN_RTL : IDD_MAIN; }
@@ -103,8 +141,10 @@ int Run(HINSTANCE instance, const wchar_t* commandLine) {
     app.instance = instance;
 
     const pb::StartupOptions options = ReadOptions(commandLine);
-    app.helpPath = DetermineHelpPath(options);
-    LoadTextLibrary(options);
+    // The installed pages follow the language of the texts, so the help path is settled only
+    // once the text library is chosen.
+    const std::wstring language = LoadTextLibrary(options);
+    app.helpPath = ChooseHelpPath(options, ProgramFolder(), language);
     app.applicationName = app.TextLibrary().LoadStringW(TextId::ApplicationName);
 
     if (!OwnerWindow::Register(instance, app.applicationName))

@@ -29,7 +29,20 @@ std::wstring TextLibraryPath(const std::wstring& programFolder, const std::wstri
 // Chooses the text library by the user's interface language, or through the printer's driver
 // when a printer is named, and loads it for the static text look-ups and into the
 // application's text library. Missing libraries leave the built-in English texts in charge.
-void LoadTextLibrary(const pb::StartupOptions& options);
+// Answers the language of the library now in use (the name of its folder, "he-IL"), empty when
+// none loaded.
+std::wstring LoadTextLibrary(const pb::StartupOptions& options);
+
+// The help pages installed with the program: <folder>Help\<language>\%s.html when that folder
+// exists, else the English pages (a language without pages of its own gets those rather than
+// none), else blank.
+std::wstring InstalledHelpPath(const std::wstring& programFolder, const std::wstring& language);
+
+// The help path of the process: DetermineHelpPath's, and when that is blank (no -h, nothing
+// registered, or no -f at all) the installed pages in the language of the texts, so that help
+// works out of the box while -h and the registry keep the last word.
+std::wstring ChooseHelpPath(const pb::StartupOptions& options, const std::wstring& programFolder,
+                            const std::wstring& language);
 
 // Template of the main window: the right-to-left twin for right-to-left languages.
 UINT MainWindowTemplate();

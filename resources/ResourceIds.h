@@ -102,3 +102,13 @@
 #define IDC_CONVERT_TEXT_QUESTION 1402
 #define IDC_CONVERT_TEXT_HEADING 1403
 #define IDC_CONVERT_PICTURE 1404
+
+// App
+// The about box and its right-to-left twin: a picture filling the box, white texts over it.
+#define IDD_ABOUT 100
+#define IDD_ABOUT_RTL 32795
+#define IDC_ABOUT_PICTURE 1289
+#define IDC_ABOUT_TITLE 135
+#define IDC_ABOUT_VERSION 1286
+#define IDC_ABOUT_COPYRIGHT 1288
+#define IDC_ABOUT_DESCRIPTION 1395

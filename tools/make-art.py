@@ -604,36 +604,54 @@ def conversion():
 
 
 def about_picture():
+    """The about box's background: 496 x 320 pixels, the whole box at 96 dpi.
+
+    The box draws its texts in white from about y = 130 down to the bottom edge (title, version,
+    copyright, description), and the title grows upwards when it wraps: everything below the
+    drawing at the top stays dark and calm so that white text reads anywhere on it. The drawing
+    (phonebook, fax sheet, recipients) keeps to the top band and to the side opposite the text's
+    start, and nothing uses the transparent green.
+    """
     w, h = 496, 320
     c = Canvas(w, h)
-    for y in range(h):                       # sky from deep blue to pale
-        t = y / (h - 1)
-        colour = tuple(int(a + (b - a) * t) for a, b in zip((40, 80, 150), (220, 234, 250)))
+    top, bottom = (36, 74, 140), (12, 26, 58)
+    for y in range(h):                       # night-blue, darker towards the texts
+        t = (y / (h - 1)) ** 0.8
+        colour = tuple(int(a + (b - a) * t) for a, b in zip(top, bottom))
         for x in range(w):
             c.px[y][x] = colour
-    for k in range(5):                       # soft waves across the picture
-        base = 200 + k * 22
+    for k in range(3):                       # faint waves low in the picture, barely lighter
+        base = 236 + k * 26
         for x in range(w):
-            y = int(base + 10 * math.sin((x + k * 60) / 45.0))
-            c.rect(x, y, x, y + 2, (255, 255, 255) if k % 2 == 0 else (200, 220, 245))
-    # The phonebook with a fax sheet coming out of it, large.
-    book_x0, book_y0 = 60, 50
-    c.rect(book_x0 + 6, book_y0 + 6, book_x0 + 186, book_y0 + 236, (20, 40, 80))      # shadow
-    c.rect(book_x0, book_y0, book_x0 + 180, book_y0 + 230, NAVY)
-    c.rect(book_x0 + 16, book_y0 + 6, book_x0 + 174, book_y0 + 224, BLUE)
-    c.rect(book_x0, book_y0, book_x0 + 16, book_y0 + 230, DARK)
-    for y in range(book_y0 + 24, book_y0 + 220, 40):
-        c.rect(book_x0 - 6, y, book_x0 + 22, y + 6, LIGHT_GREY)
-    sx0, sy0 = 170, 90
-    c.rect(sx0 + 5, sy0 + 5, sx0 + 165, sy0 + 185, (60, 70, 90))
-    c.rect(sx0, sy0, sx0 + 160, sy0 + 180, PAPER)
-    c.frame(sx0, sy0, sx0 + 160, sy0 + 180, GREY)
-    c.rect(sx0 + 14, sy0 + 14, sx0 + 70, sy0 + 34, ORANGE)
-    for y in range(sy0 + 50, sy0 + 170, 14):
-        c.rect(sx0 + 14, y, sx0 + 146 - (y * 7) % 40, y + 3, GREY)
-    # Recipients on the right.
-    for i, (cx, top, size, colour) in enumerate(((380, 60, 70, NAVY), (440, 80, 60, BLUE), (400, 120, 90, BLUE))):
-        person(c, cx, top, size, colour)
+            y = int(base + 7 * math.sin((x + k * 70) / 52.0))
+            c.rect(x, y, x, y + 1, tuple(v + 10 for v in c.px[min(y, h - 1)][x]))
+    # The drawing, top right: an open phonebook with a fax sheet coming out of it.
+    bx0, by0 = 300, 16
+    c.rect(bx0 + 4, by0 + 4, bx0 + 84, by0 + 104, (8, 18, 40))           # shadow
+    c.rect(bx0, by0, bx0 + 80, by0 + 100, NAVY)
+    c.rect(bx0 + 8, by0 + 3, bx0 + 77, by0 + 97, BLUE)
+    c.rect(bx0, by0, bx0 + 8, by0 + 100, DARK)
+    for y in range(by0 + 10, by0 + 96, 18):                               # ring binding
+        c.rect(bx0 - 3, y, bx0 + 11, y + 3, LIGHT_GREY)
+    c.rect(bx0 + 26, by0 + 22, bx0 + 66, by0 + 32, PAPER)                # label
+    sx0, sy0 = bx0 + 48, by0 + 30
+    c.rect(sx0 + 3, sy0 + 3, sx0 + 75, sy0 + 85, (8, 18, 40))
+    c.rect(sx0, sy0, sx0 + 72, sy0 + 82, PAPER)
+    c.frame(sx0, sy0, sx0 + 72, sy0 + 82, GREY)
+    c.rect(sx0 + 7, sy0 + 7, sx0 + 32, sy0 + 16, ORANGE)
+    for i, y in enumerate(range(sy0 + 24, sy0 + 76, 8)):
+        c.rect(sx0 + 7, y, sx0 + 64 - (i * 9) % 22, y + 2, GREY)
+    # Recipients beside it.
+    person(c, 448, 22, 44, LIGHT_BLUE)
+    person(c, 470, 44, 38, BLUE)
+    person(c, 440, 62, 52, (70, 130, 200))
+    # A thin line under the title: its box ends at 110 dialog units and the version begins at
+    # 125, which is y = 165 and 188 with Wine's dialog font and 179 and 203 with Windows'; 182
+    # lies between the two in both.
+    line_y = 182
+    for x in range(22, 474):
+        fade = min(x - 22, 474 - x, 60) / 60.0
+        c.put(x, line_y, tuple(int(v + (l - v) * 0.55 * fade) for v, l in zip(c.px[line_y][x], LIGHT_BLUE)))
     return c
 
 

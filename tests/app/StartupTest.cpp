@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/Startup.h"
 #include "lang/BuiltinTexts.h"
 #include "lang/TextIds.h"
@@ -19,6 +21,8 @@ using testing_support::SavedRegistryKey;
 const wchar_t kHelpKey[] = L"Software\\Quilo\\PhoneBookAppHelpPath";
 const wchar_t kRegisteredHelp[] = L"C:\\Program Files\\Fax\\help\\%s.htm";
 
+// Puts the registered help path into the state a case needs. Each test keeps what the machine
+// had there before in a SavedRegistryKey (an installed fax client may have registered its pages).
 class RegisteredHelpPath {
 public:
     explicit RegisteredHelpPath(bool present) {
@@ -61,6 +65,39 @@ TEST(StartupHelpPath, FromOptionOrRegistryOnlyWithAPhonebook) {
         RegisteredHelpPath registry(c.registered);
         EXPECT_EQ(Startup::DetermineHelpPath(Startup::ReadOptions(c.commandLine)), c.expected) << c.what;
     }
+}
+
+// The help path that start-up settles on: what -h or the registry gives keeps the last word;
+// without either, the pages installed beside the program in the language of the texts.
+TEST(StartupHelpPath, InstalledPagesWhenNothingElseNamesThem) {
+    const SavedRegistryKey installed(HKEY_LOCAL_MACHINE, kHelpKey);
+    const std::wstring folder = Startup::ProgramFolder();
+    const std::wstring englishPages = folder + L"Help\\en-US\\%s.html";
+    const std::wstring hebrewPages = folder + L"Help\\he-IL\\%s.html";
+    struct Case {
+        const char* what;
+        const wchar_t* commandLine;
+        bool registered;
+        std::wstring language; // of the loaded text library; empty when none loaded
+        std::wstring expected;
+    } const cases[] = {
+        {"-h given", L"-f \"C:\\b.qpb\" -h \"D:\\h\\%s.htm\"", true, L"he-IL", L"D:\\h\\%s.htm"},
+        {"registry given", L"-f \"C:\\b.qpb\"", true, L"he-IL", kRegisteredHelp},
+        {"neither: the installed English pages", L"-f \"C:\\b.qpb\"", false, L"en-US", englishPages},
+        {"neither, Hebrew texts: the Hebrew pages", L"-f \"C:\\b.qpb\"", false, L"he-IL", hebrewPages},
+        {"without -f the registry is passed over for the pages", L"-p \"C:\\t.qpb\"", true, L"he-IL", hebrewPages},
+        {"no text library: English pages", L"", false, L"", englishPages},
+        {"a language without pages of its own: English pages", L"", false, L"de-DE", englishPages},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RegisteredHelpPath registry(c.registered);
+        EXPECT_EQ(Startup::ChooseHelpPath(Startup::ReadOptions(c.commandLine), folder, c.language), c.expected);
+    }
+
+    // A program folder without installed pages leaves the help path blank, as before.
+    RegisteredHelpPath registry(false);
+    EXPECT_EQ(Startup::ChooseHelpPath(Startup::ReadOptions(L""), L"C:\\no such folder\\", L"en-US"), L"");
 }
 
 TEST(StartupTexts, LibraryByLanguageWithBuiltInFallback) {

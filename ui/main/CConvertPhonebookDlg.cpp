@@ -1,5 +1,6 @@
 #include "ui/main/CConvertPhonebookDlg.h"
 
+#include "app/HelpTopic.h"
 #include "app/Application.h"
 #include "lang/TextIds.h"
 #include "platform/ActivationScope.h"
@@ -105,7 +106,7 @@ void CConvertPhonebookDlg::OnCommand(int id) {
         OnNo();
         break;
     case IDC_CONVERT_HELP:
-        // Help (topic "db_convert_book") comes with the help and about box.
+        ShowHelpTopic(HelpTopic::kConvertPhonebook);
         break;
     default:
         break;

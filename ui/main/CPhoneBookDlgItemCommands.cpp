@@ -2,6 +2,8 @@
 // the target phonebook, help, about) and the menu button's popup menu.
 #include "ui/main/CPhoneBookDlg.h"
 
+#include "app/CAboutDlg.h"
+#include "app/HelpTopic.h"
 #include "lang/TextIds.h"
 #include "model/CPhonebook.h"
 #include "model/ListViewUIControl.h"
@@ -143,6 +145,6 @@ void CPhoneBookDlg::CopyToTarget() {
     model->CopySelectionToPhonebook(phonebookPath, copyTargetPath);
 }
 
-void CPhoneBookDlg::ShowHelp() {}
+void CPhoneBookDlg::ShowHelp() { ShowHelpTopic(HelpTopic::kMainWindow); }
 
-void CPhoneBookDlg::ShowAbout() {}
+void CPhoneBookDlg::ShowAbout() { ShowAboutBox(window, rightToLeft); }

@@ -1,0 +1,225 @@
+#include "app/CAboutDlg.h"
+
+#include <cwchar>
+
+#include "app/Application.h"
+#include "app/BuildVersion.h"
+#include "lang/TextIds.h"
+#include "platform/ActivationScope.h"
+#include "platform/TextResourceLoader.h"
+#include "platform/WideFormat.h"
+#include "resources/ResourceIds.h"
+
+namespace {
+
+// The about box closes with this result however it is closed.
+constexpr INT_PTR kClosedResult = 1;
+
+struct FontStyle {
+    const wchar_t* face;
+    int points;
+    LONG weight;
+};
+
+constexpr FontStyle kTitleFont = {L"Arial", 24, FW_BOLD};
+constexpr FontStyle kVersionFont = {L"Arial", 10, FW_BOLD};
+constexpr FontStyle kTextFont = {L"Arial", 9, FW_NORMAL};
+// The face name is copied up to this many characters, whatever LF_FACESIZE allows.
+constexpr size_t kMaxFaceCharacters = 16;
+
+constexpr COLORREF kTextColour = RGB(255, 255, 255);
+// The dark blue of the picture's lower part (tools/make-art.py). Where a wider dialog font makes
+// the box larger than its picture, the rest of the box takes this colour, so that white text
+// never lands on a light background.
+constexpr COLORREF kBackdropColour = RGB(16, 34, 72);
+
+// Everything zero but face, weight and height; the height in the device's pixels for the size in
+// points, negative so that it is the character height rather than the cell height.
+HFONT MakeFont(HDC dc, const FontStyle& style) {
+    LOGFONTW font = {};
+    font.lfHeight = -MulDiv(style.points, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    font.lfWeight = style.weight;
+    wcsncpy(font.lfFaceName, style.face, kMaxFaceCharacters);
+    return CreateFontIndirectW(&font);
+}
+
+void DeleteFont(HFONT& font) {
+    if (font)
+        DeleteObject(font);
+    font = nullptr;
+}
+
+} // namespace
+
+CAboutDlg::~CAboutDlg() {
+    // A box whose window was destroyed without a close request (its owner went first) still
+    // leaves nothing behind.
+    ReleaseGraphics();
+}
+
+INT_PTR CAboutDlg::Run(HWND owner, bool rightToLeft) {
+    const UINT templateId = rightToLeft ? IDD_ABOUT_RTL : IDD_ABOUT;
+    pb::ActivationScope scope;
+    return DialogBoxParamW(Application::Current().instance, MAKEINTRESOURCEW(templateId), owner, DialogProc,
+                           reinterpret_cast<LPARAM>(this));
+}
+
+std::wstring CAboutDlg::LoadText(unsigned id) const { return TextResourceLoader::LoadStringW(id); }
+
+INT_PTR CALLBACK CAboutDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    try {
+        if (message == WM_INITDIALOG) {
+            SetWindowLongPtrW(window, DWLP_USER, lParam);
+            auto* self = reinterpret_cast<CAboutDlg*>(lParam);
+            self->window = window;
+            self->OnInitDialog();
+            return TRUE;
+        }
+        auto* self = reinterpret_cast<CAboutDlg*>(GetWindowLongPtrW(window, DWLP_USER));
+        if (!self)
+            return FALSE;
+        switch (message) {
+        case WM_CTLCOLORDLG: {
+            // The stock DC brush takes its colour from the device context: nothing to delete.
+            const auto dc = reinterpret_cast<HDC>(wParam);
+            SetDCBrushColor(dc, kBackdropColour);
+            return reinterpret_cast<INT_PTR>(GetStockObject(DC_BRUSH));
+        }
+        case WM_CTLCOLORSTATIC:
+            return reinterpret_cast<INT_PTR>(
+                self->OnColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
+        case WM_COMMAND:
+            // Escape: the box has no buttons, so IDCANCEL comes only from the keyboard.
+            if (LOWORD(wParam) == IDCANCEL) {
+                self->OnClose();
+                return TRUE;
+            }
+            break;
+        case WM_CLOSE: // the close box and the system menu's Close
+            self->OnClose();
+            return TRUE;
+        case WM_DESTROY:
+            // The object outlives the window only briefly; no later message may reach it.
+            self->ReleaseGraphics();
+            SetWindowLongPtrW(window, DWLP_USER, 0);
+            self->window = nullptr;
+            break;
+        default:
+            break;
+        }
+    } catch (...) {
+        // Nothing may escape into the window manager.
+    }
+    return FALSE;
+}
+
+void CAboutDlg::OnInitDialog() {
+    picture = static_cast<HBITMAP>(LoadImageW(Application::Current().instance, MAKEINTRESOURCEW(IDB_ABOUT_PICTURE),
+                                              IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+    if (picture)
+        SendDlgItemMessageW(window, IDC_ABOUT_PICTURE, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
+
+    SetWindowTextW(window, LoadText(TextId::AboutCaption).c_str());
+    const std::wstring title = LoadText(TextId::AboutTitle);
+    SetDlgItemTextW(window, IDC_ABOUT_TITLE, title.c_str());
+    FitTitleHeight(title);
+
+    const std::wstring version = LoadText(TextId::AboutVersionLabel) + L" " + BuildVersion::kVersion;
+    SetDlgItemTextW(window, IDC_ABOUT_VERSION, version.c_str());
+    // A translator's format: the safe formatter uses the one argument given and nothing else.
+    const std::wstring copyright = pb::FormatW(LoadText(TextId::AboutCopyrightFormat), {BuildVersion::kCopyrightYears});
+    SetDlgItemTextW(window, IDC_ABOUT_COPYRIGHT, copyright.c_str());
+    SetDlgItemTextW(window, IDC_ABOUT_DESCRIPTION, LoadText(TextId::AboutDescription).c_str());
+}
+
+void CAboutDlg::FitTitleHeight(const std::wstring& text) {
+    // The title may be one line or several (a translation, a long product name): the control
+    // keeps its bottom edge, left edge and width, and takes the height its text needs in the
+    // title font, so that the title grows upwards, away from the lines below it.
+    HWND title = GetDlgItem(window, IDC_ABOUT_TITLE);
+    if (!title)
+        return;
+    RECT client = {};
+    GetClientRect(title, &client);
+
+    HDC dc = GetDC(window);
+    if (!dc)
+        return;
+    const HFONT font = MakeFont(dc, kTitleFont);
+    const HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
+    RECT measured = {0, 0, client.right - client.left, 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &measured, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_LEFT);
+    if (previous)
+        SelectObject(dc, previous);
+    if (font)
+        DeleteObject(font);
+    ReleaseDC(window, dc);
+
+    const int height = measured.bottom - measured.top;
+    RECT place = {};
+    GetWindowRect(title, &place);
+    // Two points make MapWindowPoints swap the edges for a mirrored box, so that left < right in
+    // its own (right-to-left) client coordinates as SetWindowPos expects them.
+    MapWindowPoints(HWND_DESKTOP, window, reinterpret_cast<POINT*>(&place), 2);
+    SetWindowPos(title, nullptr, place.left, place.bottom - height, place.right - place.left, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HBRUSH CAboutDlg::OnColorStatic(HDC dc, HWND control) {
+    HFONT* font = &textFont;
+    const FontStyle* style = &kTextFont;
+    switch (GetDlgCtrlID(control)) {
+    case IDC_ABOUT_TITLE:
+        font = &titleFont;
+        style = &kTitleFont;
+        break;
+    case IDC_ABOUT_VERSION:
+        font = &versionFont;
+        style = &kVersionFont;
+        break;
+    default:
+        break;
+    }
+    if (!*font)
+        *font = MakeFont(dc, *style);
+    if (*font) {
+        SelectObject(dc, *font);
+        // A static control selects its own font (the dialog's) after asking for colours, which
+        // would undo the selection above; given ours, it draws with it. No redraw: it is
+        // drawing now.
+        if (reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)) != *font)
+            SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(*font), FALSE);
+    }
+    SetTextColor(dc, kTextColour);
+    SetBkMode(dc, TRANSPARENT);
+    return static_cast<HBRUSH>(GetStockObject(HOLLOW_BRUSH));
+}
+
+void CAboutDlg::OnClose() {
+    ReleaseGraphics();
+    EndDialog(window, kClosedResult);
+}
+
+void CAboutDlg::ReleaseGraphics() {
+    if (window) {
+        // The controls must not keep handles that are about to be deleted: a last repaint before
+        // the window goes would draw with them.
+        const LPARAM noRedraw = FALSE;
+        const WPARAM dialogFont = static_cast<WPARAM>(SendMessageW(window, WM_GETFONT, 0, 0));
+        for (int id : {IDC_ABOUT_TITLE, IDC_ABOUT_VERSION, IDC_ABOUT_COPYRIGHT, IDC_ABOUT_DESCRIPTION})
+            SendDlgItemMessageW(window, id, WM_SETFONT, dialogFont, noRedraw);
+        if (picture)
+            SendDlgItemMessageW(window, IDC_ABOUT_PICTURE, STM_SETIMAGE, IMAGE_BITMAP, 0);
+    }
+    if (picture)
+        DeleteObject(picture);
+    picture = nullptr;
+    DeleteFont(titleFont);
+    DeleteFont(versionFont);
+    DeleteFont(textFont);
+}
+
+INT_PTR ShowAboutBox(HWND owner, bool rightToLeft) {
+    CAboutDlg box;
+    return box.Run(owner, rightToLeft);
+}
