@@ -872,6 +872,14 @@ TEST_F(EntryEditorTest, HebrewOpensTheMirroredTemplatesWithHebrewTexts) {
         editor,
         [&](HWND dialog) {
             EXPECT_TRUE(isHebrew(TextOf(dialog, IDC_ENTRY_NAME))) << "placeholder";
+            // Names read right to left; numbers and addresses keep reading left to right, or a
+            // fax number's "+" would show at its end.
+            const auto mirrored = [&](int id) {
+                return (GetWindowLongW(GetDlgItem(dialog, id), GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+            };
+            EXPECT_TRUE(mirrored(IDC_ENTRY_NAME));
+            for (int id : {IDC_ENTRY_FAX, IDC_ENTRY_PHONE, IDC_ENTRY_EMAIL, IDC_ENTRY_MAILBOX})
+                EXPECT_FALSE(mirrored(id)) << id;
             Play(dialog,
                  {{IDC_ENTRY_NAME, L"Alice"}, {IDC_ENTRY_FAX, L"555"}, {kTab}, {IDC_ENTRY_FAX, L"\b"}});
             notice = Answer(IDC_ENTRY_NOTICE_BUTTON, [&] { Key(dialog, VK_RETURN); });

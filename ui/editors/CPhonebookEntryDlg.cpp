@@ -265,6 +265,16 @@ void CPhonebookEntryDlg::SetUpButtons() {
 }
 
 void CPhonebookEntryDlg::SetUpEdits() {
+    // Numbers and addresses read left to right in every language: in the mirrored dialog the
+    // leading "+" of a fax number would otherwise show at its end and an e-mail address would
+    // come out in pieces. Their edits keep their mirrored places but not the mirrored reading.
+    if (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) {
+        for (int editId : {IDC_ENTRY_FAX, IDC_ENTRY_PHONE, IDC_ENTRY_EMAIL, IDC_ENTRY_MAILBOX}) {
+            HWND edit = GetDlgItem(window, editId);
+            const LONG exStyle = GetWindowLongW(edit, GWL_EXSTYLE);
+            SetWindowLongW(edit, GWL_EXSTYLE, exStyle & ~(WS_EX_LAYOUTRTL | WS_EX_RTLREADING | WS_EX_RIGHT));
+        }
+    }
     if (readOnly) {
         // Nothing can be typed, so neither limits nor filters are needed.
         for (const FieldSpec& field : kFields)
