@@ -112,3 +112,30 @@
 #define IDC_ABOUT_VERSION 1286
 #define IDC_ABOUT_COPYRIGHT 1288
 #define IDC_ABOUT_DESCRIPTION 1395
+
+// Editors
+// The entry editor and its controls. The labels carry the numbers of the edits they name.
+#define IDD_ENTRY_EDITOR 186
+#define IDD_ENTRY_EDITOR_RTL 32802
+#define IDC_ENTRY_HELP 9
+#define IDC_ENTRY_PERSONAL_COPY 1038
+#define IDC_ENTRY_NAME 1226
+#define IDC_ENTRY_FAX 1227
+#define IDC_ENTRY_ORGANIZATION 1228
+#define IDC_ENTRY_PHONE 1229
+#define IDC_ENTRY_EMAIL 1230
+#define IDC_ENTRY_MAILBOX 1231
+#define IDC_ENTRY_FAX_LABEL 1232
+#define IDC_ENTRY_NAME_LABEL 1234
+#define IDC_ENTRY_ORGANIZATION_LABEL 1236
+#define IDC_ENTRY_PHONE_LABEL 1237
+#define IDC_ENTRY_EMAIL_LABEL 1238
+#define IDC_ENTRY_MAILBOX_LABEL 1239
+#define IDC_ENTRY_PREVIOUS 1248
+#define IDC_ENTRY_NEXT 1250
+// The entry editor's notice: a warning icon, a read-only message and one button.
+#define IDD_ENTRY_NOTICE 243
+#define IDD_ENTRY_NOTICE_RTL 32801
+#define IDC_ENTRY_NOTICE_BUTTON 2
+#define IDC_ENTRY_NOTICE_TEXT 1398
+#define IDC_ENTRY_NOTICE_ICON 1399

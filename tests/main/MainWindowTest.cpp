@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "app/HelpTopic.h"
 #include "lang/TextIds.h"
 #include "model/CPhonebook.h"
 #include "platform/WideFormat.h"
@@ -843,13 +845,15 @@ TEST_F(MainWindowTest, MenuItemsAreGrayedByTheWindowsState) {
 
 TEST_F(MainWindowTest, MenuHangsBelowItsButtonAndRunsOnlyWhatIsChosen) {
     const std::wstring book = MakeBook(L"menu.qpb", kNames);
+    MainWindow& main = Start(book);
+    RECT button{};
+    GetWindowRect(Item(IDC_MENU_BUTTON), &button);
+    // Dismissed: no command runs, so no file dialog comes up (the guard would report one). The
+    // position follows the reading direction (one window, its direction switched).
     for (bool rightToLeft : {false, true}) {
         SCOPED_TRACE(rightToLeft ? "right to left" : "left to right");
-        MainWindow& main = Start(book, false, rightToLeft);
-        RECT button{};
-        GetWindowRect(Item(IDC_MENU_BUTTON), &button);
-
-        // Dismissed: no command runs, so no file dialog comes up (the guard would report one).
+        main.rightToLeft = rightToLeft;
+        main.shownMenus.clear();
         Command(IDC_MENU_BUTTON);
         ASSERT_EQ(main.shownMenus.size(), 1u);
         const auto& shown = main.shownMenus[0];
@@ -858,26 +862,41 @@ TEST_F(MainWindowTest, MenuHangsBelowItsButtonAndRunsOnlyWhatIsChosen) {
         EXPECT_TRUE(shown.flags & TPM_RETURNCMD) << "the command comes back instead of being posted";
         EXPECT_EQ((shown.flags & TPM_RIGHTALIGN) != 0, rightToLeft);
         EXPECT_EQ((shown.flags & TPM_LAYOUTRTL) != 0, rightToLeft);
-
-        // Chosen: Save As shows its file dialog (cancelled here).
-        main.menuAnswer = ID_CMD_SAVE_PHONEBOOK_AS;
-        UiDriver driver;
-        Script script(driver, window);
-        script.ThenPress(IDCANCEL);
-        Command(IDC_MENU_BUTTON);
-        ASSERT_EQ(script.Dialogs().size(), 1u);
-        EXPECT_EQ(script.Dialogs()[0].caption, Text(TextId::SaveAsDialogTitle));
-        EXPECT_EQ(main.phonebookPath, book);
-        dialog.reset();
     }
+    main.rightToLeft = false;
 
-    // The real popup menu, dismissed with Escape as a person would: nothing runs.
-    MainWindow& main = Start(book);
-    main.realMenu = true;
-    Command(IDC_MENU_BUTTON);
-    ASSERT_EQ(main.shownMenus.size(), 1u);
+    // The real popup menu, dismissed with Escape as a person would: nothing runs. Showing it
+    // activates the main window, which the driver must pass over; anything else is cancelled
+    // and counted.
+    {
+        UiDriver menuDriver;
+        int otherDialogs = 0;
+        std::function<void(HWND)> passOver = [&](HWND shown) {
+            if (shown == window) {
+                menuDriver.Then(passOver);
+                return;
+            }
+            ++otherDialogs;
+            UiDriver::Press(shown, IDCANCEL);
+        };
+        menuDriver.Then(passOver);
+        main.realMenu = true;
+        Command(IDC_MENU_BUTTON);
+        main.realMenu = false;
+        EXPECT_EQ(otherDialogs, 0);
+    }
     EXPECT_EQ(main.phonebookPath, book);
     EXPECT_EQ(ListRows(), kSorted);
+
+    // Chosen: Save As shows its file dialog (cancelled here).
+    main.menuAnswer = ID_CMD_SAVE_PHONEBOOK_AS;
+    UiDriver driver;
+    Script script(driver, window);
+    script.ThenPress(IDCANCEL);
+    Command(IDC_MENU_BUTTON);
+    ASSERT_EQ(script.Dialogs().size(), 1u);
+    EXPECT_EQ(script.Dialogs()[0].caption, Text(TextId::SaveAsDialogTitle));
+    EXPECT_EQ(main.phonebookPath, book);
 }
 
 // Delete from the key and from the button: on a writable phonebook after the confirmation; on
@@ -956,6 +975,132 @@ TEST_F(MainWindowTest, CloseCommandClosesTheWindow) {
     EXPECT_EQ(main.model, nullptr);
     MSG msg;
     EXPECT_TRUE(PeekMessageW(&msg, owner, WM_CLOSE, WM_CLOSE, PM_REMOVE)) << "the owner was asked to close";
+}
+
+// ---- The entry editor's ways in -----------------------------------------------------------------
+
+TEST_F(MainWindowTest, EntryEditorOpensFromEveryWayInForExactlyOneEntryRow) {
+    const std::wstring book = MakeBook(L"edit.qpb", kNames);
+    MainWindow& main = Start(book);
+    struct Way {
+        const char* label;
+        std::function<void()> run;
+    };
+    const Way ways[] = {
+        {"Ctrl+E", [&] { SendMessageW(window, WM_COMMAND, MAKEWPARAM(ID_CMD_EDIT_ITEM, 1), 0); }},
+        {"edit button",
+         [&] {
+             SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_EDIT_BUTTON, BN_CLICKED),
+                          reinterpret_cast<LPARAM>(Item(IDC_EDIT_BUTTON)));
+         }},
+        {"double click", [&] { ListNotifies(NM_DBLCLK); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.label);
+        Select({1});
+        std::wstring shownName;
+        UiDriver driver;
+        Script script(driver, window);
+        script.Then([&](HWND editor) {
+            shownName = TextOf(GetDlgItem(editor, IDC_ENTRY_NAME));
+            UiDriver::Press(editor, IDCANCEL);
+        });
+        way.run();
+        ASSERT_EQ(script.Dialogs().size(), 1u);
+        EXPECT_EQ(script.Dialogs()[0].caption, Text(TextId::EditEntryTitle));
+        EXPECT_EQ(shownName, L"Bob");
+        EXPECT_EQ(ListRows(), kSorted);
+    }
+
+    // No row or two rows selected: Ctrl+E does nothing (the guard would report a dialog).
+    for (std::initializer_list<int> rows : {std::initializer_list<int>{}, std::initializer_list<int>{0, 2}}) {
+        Select(rows);
+        Command(ID_CMD_EDIT_ITEM);
+    }
+    EXPECT_EQ(main.phonebookPath, book);
+}
+
+TEST_F(MainWindowTest, NewEntryKeyOpensTheEditorAndTheNewEntryIsListed) {
+    const std::wstring book = MakeBook(L"new.qpb", kNames);
+    Start(book);
+    UiDriver driver;
+    Script script(driver, window);
+    script.Then([](HWND editor) {
+        UiDriver::Type(editor, IDC_ENTRY_NAME, L"Dora");
+        UiDriver::Type(editor, IDC_ENTRY_FAX, L"555 0199");
+        UiDriver::Type(editor, IDC_ENTRY_ORGANIZATION, L""); // the fax number is left: OK comes alive
+        SendMessageW(GetDlgItem(editor, IDOK), BM_CLICK, 0, 0);
+    });
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(ID_CMD_NEW_ENTRY, 1), 0);
+    ASSERT_EQ(script.Dialogs().size(), 1u);
+    EXPECT_EQ(script.Dialogs()[0].caption, Text(TextId::NewEntryTitle));
+    EXPECT_EQ(ListRows(), (Rows{L"alice", L"Bob", L"Carol", L"Dora"}));
+}
+
+// ---- Help and about from every source ---------------------------------------------------------
+
+std::vector<std::wstring> gOpenedHelp;
+
+TEST_F(MainWindowTest, HelpAndAboutFromEverySource) {
+    const std::wstring book = MakeBook(L"help.qpb", kNames);
+    Application& app = Application::Current();
+    const std::wstring savedHelpPath = app.helpPath;
+    app.helpPath = L"C:\\Fax\\Help\\%s.html";
+    gOpenedHelp.clear();
+    const HelpTopic::Services saved = HelpTopic::ReplaceServices(
+        {[](const std::wstring& target) { gOpenedHelp.push_back(target); }, [] { return false; }});
+    MainWindow& main = Start(book);
+
+    // F1 and the help button.
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(ID_CMD_HELP, 1), 0);
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_HELP_BUTTON, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(Item(IDC_HELP_BUTTON)));
+    EXPECT_EQ(gOpenedHelp, (std::vector<std::wstring>{L"C:\\Fax\\Help\\wi_fax_phonebook.html",
+                                                      L"C:\\Fax\\Help\\wi_fax_phonebook.html"}));
+
+    // The about box from the system menu (its item recognised with the low four bits masked off)
+    // and from its command; it ends with its close box.
+    struct Source {
+        const char* label;
+        UINT message;
+        WPARAM wParam;
+    };
+    const Source sources[] = {
+        {"system menu", WM_SYSCOMMAND, ID_SYSMENU_ABOUT | 0x3},
+        {"about command", WM_COMMAND, MAKEWPARAM(ID_CMD_ABOUT, 0)},
+    };
+    for (const Source& source : sources) {
+        SCOPED_TRACE(source.label);
+        UiDriver driver;
+        Script script(driver, window);
+        script.Then([](HWND about) { SendMessageW(about, WM_CLOSE, 0, 0); });
+        SendMessageW(window, source.message, source.wParam, 0);
+        ASSERT_EQ(script.Dialogs().size(), 1u);
+        EXPECT_EQ(script.Dialogs()[0].caption, Text(TextId::AboutCaption));
+    }
+    EXPECT_EQ(main.phonebookPath, book);
+    HelpTopic::ReplaceServices(saved);
+    app.helpPath = savedHelpPath;
+}
+
+TEST_F(MainWindowTest, ConversionPromptsHelpButtonOpensItsTopic) {
+    const std::wstring old = MakeBook(L"help.pb", kNames, true);
+    Application& app = Application::Current();
+    const std::wstring savedHelpPath = app.helpPath;
+    app.helpPath = L"https://help.example/%s?lang=en%20US";
+    gOpenedHelp.clear();
+    const HelpTopic::Services saved = HelpTopic::ReplaceServices(
+        {[](const std::wstring& target) { gOpenedHelp.push_back(target); }, [] { return false; }});
+    UiDriver driver;
+    Script script(driver, window);
+    script.Then([](HWND prompt) {
+        SendMessageW(GetDlgItem(prompt, IDC_CONVERT_HELP), BM_CLICK, 0, 0);
+        UiDriver::Press(prompt, IDC_CONVERT_NO);
+    });
+    Start(old);
+    EXPECT_EQ(gOpenedHelp, std::vector<std::wstring>{L"https://help.example/db_convert_book?lang=en%20US"});
+    HelpTopic::ReplaceServices(saved);
+    app.helpPath = savedHelpPath;
 }
 
 } // namespace

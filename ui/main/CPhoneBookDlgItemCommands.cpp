@@ -11,6 +11,7 @@
 #include "platform/TextResourceLoader.h"
 #include "platform/WideFormat.h"
 #include "resources/ResourceIds.h"
+#include "ui/editors/CPhonebookEntryDlg.h"
 
 namespace {
 
@@ -88,9 +89,22 @@ void CPhoneBookDlg::ShowMenu() {
 // ---- Item commands -----------------------------------------------------------------------------
 
 void CPhoneBookDlg::EditItem() {
-    // Only with exactly one row selected; the editors come with their dialogs.
-    if (model->GetSelectedRow() < 0)
+    // Only with exactly one row selected.
+    const int row = model->GetSelectedRow();
+    if (row < 0)
         return;
+    if (model->IsEntryRow(row)) {
+        // A read-only or remote phonebook shows the entry without storing it; the editor offers
+        // a remote entry's copy into the personal phonebook.
+        CPhonebookEntryDlg editor(window, false, IsStoreReadOnly(), model.get(),
+                                  phonebookLocation == kLocationRemote);
+        editor.showHelpTopic = ShowHelpTopic;
+        editor.Run(rightToLeft);
+    }
+    // A group row waits for the group editor.
+    model->Refresh(true);
+    model->entryList = listControl.get();
+    model->entryListActive = true;
 }
 
 // Delete, new entry and new group obey the availability of their buttons from the keyboard too:
@@ -112,6 +126,11 @@ bool CPhoneBookDlg::HasRoomForNewItem() {
 void CPhoneBookDlg::NewEntry() {
     if (!HasRoomForNewItem())
         return;
+    CPhonebookEntryDlg editor(window, true, false, model.get());
+    editor.showHelpTopic = ShowHelpTopic;
+    editor.Run(rightToLeft);
+    model->BindEntryList(listControl.get());
+    model->Refresh(true);
 }
 
 void CPhoneBookDlg::NewGroup() {

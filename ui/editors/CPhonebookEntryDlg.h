@@ -1,0 +1,110 @@
+#pragma once
+// The entry editor: the modal dialog in which the user creates a new entry, edits the selected
+// one (stepping through the list with previous and next) or only views it. It reads and stores
+// through the model's active list; the caller refreshes its views after the dialog ends.
+//
+// Use:
+//   CPhonebookEntryDlg editor(ownerWindow, isNew, readOnly, model, remotePhonebook);
+//   editor.showHelpTopic = ...;   // optional; without it the help button does nothing
+//   editor.Run(rightToLeft);
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "ui/toolkit/ImageButton.h"
+#include "ui/toolkit/QEdit.h"
+
+class CPhonebook;
+
+class CPhonebookEntryDlg {
+public:
+    enum Field { kName, kFax, kOrganization, kPhone, kEmail, kMailbox, kFieldCount };
+
+    // The personal phonebook, below the user's profile folder.
+    static constexpr wchar_t kPersonalPhonebook[] = L"My Documents\\default.pb";
+    static constexpr wchar_t kNewEntryHelpTopic[] = L"db_new_book_entry";
+    static constexpr wchar_t kEntryHelpTopic[] = L"db_book_entry";
+
+    // Neither the owner nor the model is owned.
+    //  isNew:           true creates an entry; false edits or views the model's selected row.
+    //  readOnly:        the six edits are read-only and nothing is stored (view mode).
+    //  remotePhonebook: the main window's phonebook is a remote one; the editor then offers to
+    //                   copy the entry into the user's personal phonebook (check box 1038).
+    CPhonebookEntryDlg(HWND owner, bool isNew, bool readOnly, CPhonebook* model,
+                       bool remotePhonebook = false);
+    virtual ~CPhonebookEntryDlg();
+    CPhonebookEntryDlg(const CPhonebookEntryDlg&) = delete;
+    CPhonebookEntryDlg& operator=(const CPhonebookEntryDlg&) = delete;
+
+    // Runs the editor modally from template 186, or its right-to-left twin 32802. The dialog's
+    // result (IDOK or IDCANCEL); -1 when it could not be shown.
+    INT_PTR Run(bool rightToLeft);
+
+    // The help topic of the editor's mode.
+    std::wstring HelpTopic() const { return isNew ? kNewEntryHelpTopic : kEntryHelpTopic; }
+    // Called by the help button with HelpTopic(); the program connects its help here.
+    std::function<void(const std::wstring& topic)> showHelpTopic;
+
+    // The user's profile folder (without a final backslash), asked of the system at run time;
+    // empty when it cannot be found.
+    static std::wstring FindUserProfileFolder();
+
+    const HWND owner;
+    const bool isNew;
+    const bool readOnly;
+    CPhonebook* const model;
+    const bool remotePhonebook;
+    bool rightToLeft; // message boxes read right to left; Run sets it from its argument
+    HWND window = nullptr;
+
+    // The six values as last read from the edits, in Field order.
+    std::wstring values[kFieldCount];
+
+protected:
+    // The folder below which the personal phonebook lies. Tests give a fresh folder.
+    virtual std::wstring PersonalFolder() const { return FindUserProfileFolder(); }
+
+private:
+    static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnInitDialog();
+    void SetUpButtons();
+    void SetUpEdits();
+    void OnCommand(int id, int code);
+    void OnDrawItem(const DRAWITEMSTRUCT& item);
+
+    // Lose-focus rules of the name and fax-number edits, and of the mailbox.
+    void OnRequiredFieldLeft();
+    void OnMailboxLeft();
+    void OnRequiredFieldEntered(int controlId);
+
+    void OnOk();
+    void OnStep(bool forward);
+    void LoadRow(int row);
+    // What leaving each edit would do, for the edit that still has the focus when Enter stores.
+    void SettleEdits();
+    // The notices and the e-mail question; false with the focus on the field to mend.
+    bool Validate();
+    // Stores the edits through the model; false (focus on the name) when the store refused.
+    bool Store();
+    // Validates and stores; fails at once in view mode.
+    bool Save();
+    // Copies the entry into the personal phonebook; false only when the entry did not validate.
+    bool MakePersonalCopy();
+    void ReadEdits();
+
+    std::wstring EditText(int controlId) const;
+    void SetEditText(int controlId, const std::wstring& text);
+    bool IsPlaceholder(const std::wstring& text) const;
+    bool IsMissing(const std::wstring& text) const; // blank or the placeholder
+    void ShowNotice(unsigned messageId);
+    void FocusEdit(int controlId);
+    void EnableOk(bool enabled);
+
+    std::wstring placeholder_;
+    QEdit filters_[kFieldCount];
+    ImageButton previousButton_;
+    ImageButton nextButton_;
+    ImageButton helpButton_;
+};
