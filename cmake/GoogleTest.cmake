@@ -17,4 +17,10 @@ function(pb_add_test name)
   target_link_libraries(${name} PRIVATE gtest_main gmock)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+  if(PB_WINDOWS)
+    # Every Windows test runs its windows in the one Wine desktop. Two at a time would take the
+    # focus and the activation from each other (a field that loses the focus runs its checks),
+    # so they take turns; the native tests still run side by side.
+    set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK wine_desktop)
+  endif()
 endfunction()
