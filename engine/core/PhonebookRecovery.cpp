@@ -168,10 +168,12 @@ PhonebookRecovery::Result PhonebookRecovery::Salvage(const uint8_t* data, size_t
     SlotState state[2];
     SlotInfo info[2];
     for (int s = 0; s < 2; ++s) {
-        const uint8_t* p = data + s * PhonebookFormat::kSlotSize;
         if (size < (s + 1) * PhonebookFormat::kSlotSize) {
             state[s] = SlotState::Missing; // reported below with what it means
-        } else if (PhonebookFormat::DecodeSlot(p, info[s])) {
+            continue;
+        }
+        const uint8_t* p = data + s * PhonebookFormat::kSlotSize;
+        if (PhonebookFormat::DecodeSlot(p, info[s])) {
             state[s] = SlotState::Valid;
         } else if (AllZero(p, PhonebookFormat::kSlotSize)) {
             state[s] = SlotState::Blank; // never written: a file that has seen no change yet
