@@ -259,6 +259,7 @@ PhonebookRecovery::Result PhonebookRecovery::Salvage(const uint8_t* data, size_t
         }
         if (first && source.valid && index.sound && !otherMayBeNewer)
             result.newestStateWhole = true;
+        size_t nameless = 0; // entries too damaged to name a record (a zeroed stretch has many)
         for (const IndexEntry& e : index.entries) {
             if (got.count(e.id) || (haveList && !listed.count(e.id)))
                 continue;
@@ -275,9 +276,12 @@ PhonebookRecovery::Result PhonebookRecovery::Salvage(const uint8_t* data, size_t
                 if (known.reason.empty() || (!known.nameRead && lost.nameRead))
                     known = std::move(lost); // keep the most telling account of it
             } else {
-                result.notes.push_back(SlotText(source.slot) + "'s index: " + lost.reason);
+                ++nameless;
             }
         }
+        if (nameless)
+            result.notes.push_back(SlotText(source.slot) + "'s index: " + std::to_string(nameless) +
+                                   " entries name no record (no id or no known kind)");
         if (index.sound && !haveList) {
             haveList = true;
             for (const IndexEntry& e : index.entries)

@@ -318,7 +318,10 @@ public:
             return kRecoverNothing;
         }
         out_ << newPath << ": " << result.records.size() << " records recovered, " << result.lost.size()
-             << " lost, " << (f == Format::New ? "new" : "old") << " format\n";
+             << " lost, " << (f == Format::New ? "new" : "old") << " format";
+        if (!result.Complete())
+            out_ << "; not everything of the newest state came back (see above)";
+        out_ << "\n";
         return result.Complete() ? 0 : kRecoverIncomplete;
     }
 
