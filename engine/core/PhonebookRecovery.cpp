@@ -189,13 +189,12 @@ PhonebookRecovery::Result PhonebookRecovery::Salvage(const uint8_t* data, size_t
     std::vector<Source> sources;
     for (int s = 0; s < 2; ++s)
         if (state[s] == SlotState::Valid)
-            sources.push_back(
-                {s, info[s], true, info[s].magic == PB_MAGIC_NEW ? Format::New : Format::Old});
+            sources.push_back({s, info[s], true, info[s].magic == PB_MAGIC_NEW ? Format::New : Format::Old});
     std::sort(sources.begin(), sources.end(),
               [](const Source& a, const Source& b) { return a.info.generation > b.info.generation; });
     bool otherMayBeNewer = false; // a slot that could hold a later change than the one read
-    if (sources.size() == 2 &&
-        (sources[0].info.magic != sources[1].info.magic || sources[0].info.fileId != sources[1].info.fileId)) {
+    if (sources.size() == 2 && (sources[0].info.magic != sources[1].info.magic ||
+                                sources[0].info.fileId != sources[1].info.fileId)) {
         result.notes.push_back(SlotText(sources[1].slot) + " belongs to another phonebook; it was not used");
         sources.pop_back();
         otherMayBeNewer = true;
@@ -363,9 +362,10 @@ int PhonebookRecovery::Rebuild(Result& result, FileIo& io, uint64_t fileId) {
             lost.kind = s.record.kind;
             lost.name = s.record.text[kName];
             lost.nameRead = true;
-            lost.reason = rc == PB_DUPLICATE ? "the new phonebook refused it: its name (and fax number) are taken"
-                          : rc == PB_FULL    ? "the new phonebook refused it: 1000 records already"
-                                             : "the new phonebook refused it: a group without a name";
+            lost.reason = rc == PB_DUPLICATE
+                              ? "the new phonebook refused it: its name (and fax number) are taken"
+                          : rc == PB_FULL ? "the new phonebook refused it: 1000 records already"
+                                          : "the new phonebook refused it: a group without a name";
             result.lost.push_back(std::move(lost));
             continue;
         }
@@ -398,7 +398,8 @@ int PhonebookRecovery::Rebuild(Result& result, FileIo& io, uint64_t fileId) {
     result.records.erase(std::remove_if(result.records.begin(), result.records.end(),
                                         [](const Salvaged& s) { return s.newId == 0; }),
                          result.records.end());
-    std::sort(result.lost.begin(), result.lost.end(), [](const Lost& a, const Lost& b) { return a.id < b.id; });
+    std::sort(result.lost.begin(), result.lost.end(),
+              [](const Lost& a, const Lost& b) { return a.id < b.id; });
     core.Forget(key);
     return PB_OK;
 }

@@ -296,7 +296,9 @@ public:
 
         const Format f = result.format;
         auto name = [&](const std::u16string& units) { return ToUtf8(core_.ToWide(units, f)); };
-        auto kind = [](uint8_t k) { return k == PB_KIND_GROUP ? "group" : k == PB_KIND_ENTRY ? "entry" : "?"; };
+        auto kind = [](uint8_t k) {
+            return k == PB_KIND_GROUP ? "group" : k == PB_KIND_ENTRY ? "entry" : "?";
+        };
         for (const auto& note : result.notes)
             out_ << "note\t" << note << "\n";
         for (const auto& s : result.records) {

@@ -74,7 +74,8 @@ void CheckRecovery(const std::vector<uint8_t>& file) {
         __builtin_trap();
     PhonebookImage made;
     std::vector<std::string> problems;
-    if (PhonebookFormat::Parse(rebuilt->data(), rebuilt->size(), made, &problems) != PB_OK || !problems.empty())
+    if (PhonebookFormat::Parse(rebuilt->data(), rebuilt->size(), made, &problems) != PB_OK ||
+        !problems.empty())
         __builtin_trap();
     if (made.records.size() != result.records.size())
         __builtin_trap();

@@ -102,9 +102,9 @@ int WriteNewPhonebookFile(const std::u16string& path, const std::vector<uint8_t>
         return errno == EEXIST ? PB_DUPLICATE : errno == EACCES ? PB_ACCESS_DENIED : PB_IO_ERROR;
     PosixFile file(fd);
     const size_t header = std::min<size_t>(bytes.size(), PhonebookFormat::kHeaderSize);
-    const bool ok = (bytes.size() == header ||
-                     file.Write(header, bytes.data() + header, bytes.size() - header)) &&
-                    file.Flush() && file.Write(0, bytes.data(), header) && file.Flush();
+    const bool ok =
+        (bytes.size() == header || file.Write(header, bytes.data() + header, bytes.size() - header)) &&
+        file.Flush() && file.Write(0, bytes.data(), header) && file.Flush();
     close(fd);
     if (!ok) {
         unlink(target.c_str());

@@ -432,7 +432,8 @@ TEST(EngineDll, RecoverMakesANewPhonebookAndNeverReplacesOne) {
     CloseWide(h);
     auto bytesOf = [](const std::wstring& path) {
         std::string bytes;
-        HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        HANDLE f =
+            CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
         if (f == INVALID_HANDLE_VALUE)
             return bytes;
         char buffer[4096];

@@ -75,8 +75,8 @@ Book MakeBook(Format format) {
         EXPECT_EQ(core.Add(io, 1, r, id), PB_OK);
         return id;
     };
-    const uint16_t anna = add(PB_KIND_ENTRY, {u"Anna Berg", u"+49 30 1234", u"ACME", u"7", u"555",
-                                              u"anna@example.org"});
+    const uint16_t anna =
+        add(PB_KIND_ENTRY, {u"Anna Berg", u"+49 30 1234", u"ACME", u"7", u"555", u"anna@example.org"});
     const uint16_t bob = add(PB_KIND_ENTRY, {u"Bob", u"0815"});
     const uint16_t carl = add(PB_KIND_ENTRY, {u"Carl", u"3"});
     const uint16_t dora = add(PB_KIND_ENTRY, {u"Dora Kühn", u"4711"});
@@ -97,8 +97,8 @@ Book MakeBook(Format format) {
     EXPECT_EQ(PhonebookFormat::Parse(bytes->data(), bytes->size(), book.newest, nullptr), PB_OK);
     book.newestSlot = book.newest.activeSlot;
     SlotInfo previous;
-    EXPECT_TRUE(PhonebookFormat::DecodeSlot(bytes->data() + (book.newestSlot ^ 1) * PhonebookFormat::kSlotSize,
-                                            previous));
+    EXPECT_TRUE(PhonebookFormat::DecodeSlot(
+        bytes->data() + (book.newestSlot ^ 1) * PhonebookFormat::kSlotSize, previous));
     book.previousIndex = previous.index;
     for (uint32_t i = 0; i < previous.recordCount; ++i) {
         const uint8_t* e = bytes->data() + previous.index.offset + i * PhonebookFormat::kIndexEntrySize;
@@ -199,8 +199,8 @@ const Damage kDamages[] = {
     {"the newest index: Dora's blob checksum",
      [](const Book& b, auto& f) { Flip(f, b.newest.slot.index.offset + 2 * 16 + 12); }, "1 2 4' 5 6 7", "",
      "4711", 3},
-    {"the index before the last change",
-     [](const Book& b, auto& f) { Flip(f, b.previousIndex.offset + 20); }, "1 2 4 5 6 7", "", "4712", 0},
+    {"the index before the last change", [](const Book& b, auto& f) { Flip(f, b.previousIndex.offset + 20); },
+     "1 2 4 5 6 7", "", "4712", 0},
     {"Dora's newest blob", [](const Book& b, auto& f) { Flip(f, b.Blob(4).offset + 8); }, "1 2 4' 5 6 7", "",
      "4711", 3},
     // Blobs that the last change did not touch are the same bytes in both states.
@@ -213,15 +213,16 @@ const Damage kDamages[] = {
      [](const Book& b, auto& f) { Flip(f, b.Blob(5).offset + b.Blob(5).length - 1); }, "1 2 4 6 7", "5:Team",
      "4712", 3},
     {"cut inside the header", [](const Book&, auto& f) { f.resize(100); }, "", "", "", 4},
-    {"cut after the header", [](const Book&, auto& f) { f.resize(PhonebookFormat::kHeaderSize); }, "", "",
-     "", 4},
+    {"cut after the header", [](const Book&, auto& f) { f.resize(PhonebookFormat::kHeaderSize); }, "", "", "",
+     4},
     {"cut after the last byte in use", [](const Book& b, auto& f) { f.resize(b.endInUse); }, "1 2 4 5 6 7",
      "", "4712", 0},
     {"cut through the newest index",
      [](const Book& b, auto& f) { f.resize(b.newest.slot.index.offset + 40); }, "1 2 4' 5' 6' 7'", "", "4711",
      3},
-    {"cut where the newest index begins", [](const Book& b, auto& f) { f.resize(b.newest.slot.index.offset); },
-     "1' 2' 4' 5' 6' 7'", "", "4711", 3},
+    {"cut where the newest index begins",
+     [](const Book& b, auto& f) { f.resize(b.newest.slot.index.offset); }, "1' 2' 4' 5' 6' 7'", "", "4711",
+     3},
     {"cut through the index before", [](const Book& b, auto& f) { f.resize(b.previousIndex.offset + 40); },
      "1' 2'", "", "", 3},
     {"zeros from the newest index on",
@@ -330,7 +331,8 @@ TEST_F(RecoverTest, IdsStayAndRemovedRecordsStayRemoved) {
         MemoryFile::Bytes damaged = *bytes;
         if (c.flip)
             Flip(damaged, c.flip);
-        const fs::path in = dir / (std::string(c.what) + ".qpb"), out = dir / (std::string(c.what) + "-new.qpb");
+        const fs::path in = dir / (std::string(c.what) + ".qpb"),
+                       out = dir / (std::string(c.what) + "-new.qpb");
         WriteFile(in, damaged);
         const ToolRun run = Tool({"recover", in.string(), out.string()});
         EXPECT_EQ(run.code, c.exitCode) << run.out;
