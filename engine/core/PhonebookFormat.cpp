@@ -248,23 +248,40 @@ void PhonebookFormat::EncodeSlot(const SlotInfo& slot, uint8_t out[kSlotSize]) {
     Put64(out + 56, Checksum64(out, 56, kSlotSeed));
 }
 
-bool PhonebookFormat::DecodeSlot(const uint8_t in[kSlotSize], SlotInfo& slot) {
-    if (Checksum64(in, 56, kSlotSeed) != Get64(in + 56))
-        return false;
+void PhonebookFormat::ReadSlotFields(const uint8_t in[kSlotSize], SlotInfo& slot) {
     slot.magic = Get16(in);
-    if ((slot.magic != PB_MAGIC_NEW && slot.magic != PB_MAGIC_OLD) || Get16(in + 2) != kVersion)
-        return false;
     slot.generation = Get64(in + 8);
     slot.fileId = Get64(in + 16);
     slot.index = {Get32(in + 24), Get32(in + 28)};
     slot.indexChecksum = Get64(in + 32);
     slot.recordCount = Get32(in + 40);
-    const uint32_t lastId = Get32(in + 44);
-    if (lastId >= 0xFFFF)
-        return false;
-    slot.lastId = static_cast<uint16_t>(lastId);
+    slot.lastId = static_cast<uint16_t>(std::min<uint32_t>(Get32(in + 44), 0xFFFF));
     slot.slotChecksum = Get64(in + 56);
+}
+
+bool PhonebookFormat::DecodeSlot(const uint8_t in[kSlotSize], SlotInfo& slot) {
+    if (Checksum64(in, 56, kSlotSeed) != Get64(in + 56))
+        return false;
+    const uint16_t magic = Get16(in);
+    if ((magic != PB_MAGIC_NEW && magic != PB_MAGIC_OLD) || Get16(in + 2) != kVersion ||
+        Get32(in + 44) >= 0xFFFF)
+        return false;
+    ReadSlotFields(in, slot);
     return true;
+}
+
+bool PhonebookFormat::DecodeBlob(const uint8_t* blob, size_t size, Format format, Record& record,
+                                 std::string* problem) {
+    std::vector<std::string> found;
+    Report report(&found);
+    if (DecodeRecord(blob, size, format, record, report, size >= 2 ? Get16(blob) : 0))
+        return true;
+    if (problem && !found.empty()) {
+        // Without the "record N: " that the check's report puts first: the caller names the record.
+        const size_t colon = found.front().find(": ");
+        *problem = colon == std::string::npos ? found.front() : found.front().substr(colon + 2);
+    }
+    return false;
 }
 
 int PhonebookFormat::Parse(const uint8_t* data, size_t size, PhonebookImage& image,

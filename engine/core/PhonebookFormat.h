@@ -20,6 +20,11 @@ public:
     static constexpr uint64_t kSlotSeed = 0x50425F534C4F5431ull;
     static constexpr uint64_t kIndexSeed = 0x50425F494E444558ull;
     static constexpr uint64_t kBlobSeed = 0x50425F424C4F4230ull;
+    // The longest blob a record can have: every text at its width in the new format, and a
+    // group's 999 members (a group has no other texts, so this is generous).
+    static constexpr uint32_t kMaxBlobSize =
+        4 + kTextCount + 2 * (kNameMax + kFaxMax + kOrganizationMax + kMailboxMax + kPhoneMax + kEmailMax) +
+        2 + 2 * kMaxMembers;
 
     // Parses a whole file into `image`. Answers PB_OK or PB_BAD_FILE; every problem found is
     // appended to `problems` when it is given (the check command's report).
@@ -35,6 +40,12 @@ public:
     static std::vector<uint8_t> EncodeRecord(const Record& record, Format format);
     static void EncodeSlot(const SlotInfo& slot, uint8_t out[kSlotSize]);
     static bool DecodeSlot(const uint8_t in[kSlotSize], SlotInfo& slot);
+    // The slot's fields as they stand, checksum and values unchecked (recovery reads damaged
+    // slots too); a last id beyond 16 bits comes back as 0xFFFF.
+    static void ReadSlotFields(const uint8_t in[kSlotSize], SlotInfo& slot);
+    // Decodes one record blob exactly; false, with the reason in `problem`, when it does not.
+    static bool DecodeBlob(const uint8_t* blob, size_t size, Format format, Record& record,
+                           std::string* problem);
 };
 
 } // namespace pbengine

@@ -2,9 +2,12 @@
 
 #include "EngineCore.h"
 #include "PhonebookEngine.h"
+#include "MemoryFile.h"
 #include "PhonebookFormat.h"
+#include "PhonebookRecovery.h"
 #include "PlatformFiles.h"
 
+#include <algorithm>
 #include <fstream>
 #include <istream>
 #include <ostream>
@@ -70,7 +73,16 @@ const char* const kUsage = "usage: pbtool create FILE [--old]\n"
                            "       pbtool add-entry FILE NAME FAX [ORGANIZATION [PHONE [EMAIL [MAILBOX]]]]\n"
                            "       pbtool add-group FILE NAME\n"
                            "       pbtool add-member FILE GROUP ENTRY-NAME ENTRY-FAX\n"
-                           "       pbtool import-lines FILE LINES|-\n";
+                           "       pbtool import-lines FILE LINES|-\n"
+                           "       pbtool recover DAMAGED NEW\n"
+                           "exit codes: 0 done, 1 refused or failed, 2 usage;\n"
+                           "  recover: 0 every record came back into NEW, 3 NEW was made but some records\n"
+                           "  are lost or came back as they were before the last change, 4 nothing could\n"
+                           "  be read (NEW is not made); it never writes DAMAGED nor replaces NEW\n";
+
+// Exit codes of recover beside 0 (everything), 1 (refused or failed) and 2 (usage).
+constexpr int kRecoverIncomplete = 3;
+constexpr int kRecoverNothing = 4;
 
 const char* Describe(int rc) {
     switch (rc) {
@@ -225,6 +237,96 @@ public:
         return 0;
     }
 
+    // Reads DAMAGED read-only, salvages what passes its checks, and makes NEW from it.
+    int Recover(const std::string& damagedPath, const std::string& newPath) {
+        std::vector<uint8_t> bytes;
+        std::vector<std::string> unread;
+        {
+            OpenedFile damaged;
+            if (int rc = OpenFileHandle(FromUtf8(damagedPath), true, damaged); rc != PB_OK)
+                return Fail(rc, damagedPath);
+            uint64_t size = 0;
+            const bool sized = damaged.io->Size(size);
+            if (sized) {
+                // A file above the largest phonebook is no phonebook's whole; its start may be.
+                bytes.resize(std::min<uint64_t>(size, PhonebookFormat::kMaxFileSize));
+                // Piece by piece, so that an unreadable stretch of a failing disk costs only
+                // the records in it; it reads as zeros, which no checksum accepts.
+                constexpr size_t kPiece = 4096;
+                for (size_t at = 0; at < bytes.size(); at += kPiece) {
+                    const size_t n = std::min(kPiece, bytes.size() - at);
+                    if (!damaged.io->Read(at, bytes.data() + at, n))
+                        unread.push_back("bytes " + std::to_string(at) + " to " + std::to_string(at + n - 1) +
+                                         " could not be read");
+                }
+                if (size > bytes.size())
+                    unread.push_back("only the first " + std::to_string(bytes.size()) + " of " +
+                                     std::to_string(size) + " bytes were read (no phonebook is larger)");
+            }
+            CloseFileHandle(damaged.handle);
+            if (!sized)
+                return Fail(PB_IO_ERROR, damagedPath);
+        }
+
+        PhonebookRecovery::Result result = PhonebookRecovery::Salvage(bytes.data(), bytes.size());
+        result.notes.insert(result.notes.begin(), unread.begin(), unread.end());
+        auto fresh = std::make_shared<MemoryFile::Bytes>();
+        if (result.readable && (!result.records.empty() || result.Complete())) {
+            // Built in memory first: a phonebook whose ids had gaps takes many small changes,
+            // and NEW should appear whole or not at all.
+            MemoryFile io(fresh);
+            if (int rc = PhonebookRecovery::Rebuild(result, io, NewFileId()); rc != PB_OK)
+                return Fail(rc, newPath);
+            PhonebookImage check;
+            std::vector<std::string> problems;
+            if (PhonebookFormat::Parse(fresh->data(), fresh->size(), check, &problems) != PB_OK ||
+                !problems.empty())
+                return Fail(PB_ERROR, newPath + ": the rebuilt phonebook does not check");
+        }
+        const bool nothing = !result.readable || (result.records.empty() && !result.Complete());
+        if (!nothing) {
+            const int rc = WriteNewPhonebookFile(FromUtf8(newPath), *fresh);
+            if (rc == PB_DUPLICATE) {
+                err_ << newPath << ": already exists; recover never replaces a file, name a new one\n";
+                return 1;
+            }
+            if (rc != PB_OK)
+                return Fail(rc, newPath);
+        }
+
+        const Format f = result.format;
+        auto name = [&](const std::u16string& units) { return ToUtf8(core_.ToWide(units, f)); };
+        auto kind = [](uint8_t k) {
+            return k == PB_KIND_GROUP ? "group" : k == PB_KIND_ENTRY ? "entry" : "?";
+        };
+        for (const auto& note : result.notes)
+            out_ << "note\t" << note << "\n";
+        for (const auto& s : result.records) {
+            out_ << "recovered\t" << s.record.id << "\t" << kind(s.record.kind) << "\t"
+                 << name(s.record.text[kName]);
+            if (s.previousState)
+                out_ << "\tas it was before the last change";
+            if (s.newId != s.record.id)
+                out_ << "\tnow id " << s.newId;
+            out_ << "\n";
+        }
+        for (const auto& l : result.lost)
+            out_ << "lost\t" << l.id << "\t" << kind(l.kind) << "\t" << (l.nameRead ? name(l.name) : "")
+                 << "\t" << l.reason << "\n";
+        for (const auto& d : result.dropped)
+            out_ << "lost member\t" << d.group << "\t" << d.member << "\t" << d.reason << "\n";
+        if (nothing) {
+            out_ << damagedPath << ": nothing could be read; " << newPath << " was not made\n";
+            return kRecoverNothing;
+        }
+        out_ << newPath << ": " << result.records.size() << " records recovered, " << result.lost.size()
+             << " lost, " << (f == Format::New ? "new" : "old") << " format";
+        if (!result.Complete())
+            out_ << "; not everything of the newest state came back (see above)";
+        out_ << "\n";
+        return result.Complete() ? 0 : kRecoverIncomplete;
+    }
+
 private:
     uint64_t key() const { return static_cast<uint64_t>(file_.handle); }
     std::string Text(const Record& r, int t) const { return ToUtf8(core_.ToWide(r.text[t], format_)); }
@@ -267,6 +369,8 @@ int RunPhonebookTool(const std::vector<std::string>& a, std::istream& in, std::o
         return tool.Create(path, a.size() == 3);
     if (cmd == "check" && a.size() == 2)
         return tool.Check(path);
+    if (cmd == "recover" && a.size() == 3)
+        return tool.Recover(path, a[2]);
     const bool writes = cmd != "list";
     const bool known = (cmd == "list" && a.size() == 2) ||
                        (cmd == "add-entry" && a.size() >= 4 && a.size() <= 8) ||

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pbengine {
 
@@ -20,6 +21,11 @@ int OpenFileHandle(const std::u16string& path, bool readOnly, OpenedFile& out);
 // Writes an empty phonebook beside `path`, moves it into place (replacing an existing file),
 // and opens it read-write. A failure leaves whatever was at `path` untouched.
 int CreatePhonebookFile(const std::u16string& path, Format format, OpenedFile& out);
+// Makes a new file at `path` holding `bytes`, a whole phonebook. Never replaces anything:
+// PB_DUPLICATE when something is already there. The data area is written and flushed before
+// the two header slots, so a file cut short by a failure or a crash holds no valid slot and
+// opens as no phonebook; a failure also deletes what was made.
+int WriteNewPhonebookFile(const std::u16string& path, const std::vector<uint8_t>& bytes);
 // A FileIo over a handle that the caller keeps open (the store's `file`).
 std::unique_ptr<FileIo> FileForHandle(int64_t handle);
 void CloseFileHandle(int64_t handle);

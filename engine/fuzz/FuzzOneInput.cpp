@@ -1,6 +1,6 @@
 // The body of the libFuzzer target, also replayed by tests/engine over kept inputs: an arbitrary file goes
 // through open, enumerate (both tables, with and without a pattern), get by id and by name, and one add and
-// remove.
+// remove; and through recovery, whose new phonebook must check clean.
 //
 // Input: byte 0 picks options, the rest is the file. When bit 0 is set the checksums are
 // recomputed first, so that mutations reach the structural checks behind them.
@@ -11,6 +11,7 @@
 #include "EngineApi.h"
 #include "MemoryFile.h"
 #include "PhonebookFormat.h"
+#include "PhonebookRecovery.h"
 
 #include <cstring>
 
@@ -52,6 +53,44 @@ template <class Table, class Ch> void Walk(EngineCore& core, MemoryFile& io, con
         EngineApi<Table>::FindNext(core, io, 1, &rec, pattern, &position, &done);
 }
 
+bool SameRecords(const Record& a, const Record& b) {
+    if (a.id != b.id || a.kind != b.kind || a.members != b.members)
+        return false;
+    for (int t = 0; t < kTextCount; ++t)
+        if (a.text[t] != b.text[t])
+            return false;
+    return true;
+}
+
+// Recovery reads whatever it is given and makes only phonebooks that check clean; from a file
+// that checks clean itself it gives back exactly the records the file holds.
+void CheckRecovery(const std::vector<uint8_t>& file) {
+    PhonebookRecovery::Result result = PhonebookRecovery::Salvage(file.data(), file.size());
+    if (!result.readable)
+        return;
+    auto rebuilt = std::make_shared<MemoryFile::Bytes>();
+    MemoryFile out(rebuilt);
+    if (PhonebookRecovery::Rebuild(result, out, 7) != PB_OK)
+        __builtin_trap();
+    PhonebookImage made;
+    std::vector<std::string> problems;
+    if (PhonebookFormat::Parse(rebuilt->data(), rebuilt->size(), made, &problems) != PB_OK ||
+        !problems.empty())
+        __builtin_trap();
+    if (made.records.size() != result.records.size())
+        __builtin_trap();
+    PhonebookImage original;
+    problems.clear();
+    if (PhonebookFormat::Parse(file.data(), file.size(), original, &problems) != PB_OK || !problems.empty())
+        return;
+    if (!result.lost.empty() || !result.dropped.empty() || made.records.size() != original.records.size() ||
+        made.format != original.format)
+        __builtin_trap();
+    for (size_t i = 0; i < made.records.size(); ++i)
+        if (!SameRecords(made.records[i], original.records[i]))
+            __builtin_trap();
+}
+
 } // namespace
 
 int pbengine::FuzzOneInput(const uint8_t* data, size_t size) {
@@ -60,6 +99,8 @@ int pbengine::FuzzOneInput(const uint8_t* data, size_t size) {
     auto bytes = std::make_shared<std::vector<uint8_t>>(data + 1, data + size);
     if (data[0] & 1)
         FixChecksums(*bytes);
+    CheckRecovery(*bytes);
+
     TextCodec codec;
     EngineCore core(codec);
     MemoryFile io(bytes);

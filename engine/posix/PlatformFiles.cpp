@@ -4,6 +4,7 @@
 #include "PhonebookFormat.h"
 #include "PhonebookTool.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -91,6 +92,25 @@ int CreatePhonebookFile(const std::u16string& path, Format format, OpenedFile& o
         return rc;
     }
     return OpenFileHandle(path, false, out);
+}
+
+int WriteNewPhonebookFile(const std::u16string& path, const std::vector<uint8_t>& bytes) {
+    const std::string target = ToUtf8(path);
+    // O_EXCL: an existing file, or one that appears meanwhile, is never touched.
+    int fd = open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return errno == EEXIST ? PB_DUPLICATE : errno == EACCES ? PB_ACCESS_DENIED : PB_IO_ERROR;
+    PosixFile file(fd);
+    const size_t header = std::min<size_t>(bytes.size(), PhonebookFormat::kHeaderSize);
+    const bool ok =
+        (bytes.size() == header || file.Write(header, bytes.data() + header, bytes.size() - header)) &&
+        file.Flush() && file.Write(0, bytes.data(), header) && file.Flush();
+    close(fd);
+    if (!ok) {
+        unlink(target.c_str());
+        return PB_IO_ERROR;
+    }
+    return PB_OK;
 }
 
 std::unique_ptr<FileIo> FileForHandle(int64_t handle) {

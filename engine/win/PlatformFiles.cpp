@@ -4,6 +4,7 @@
 #include "PhonebookFormat.h"
 #include "Win32File.h"
 
+#include <algorithm>
 #include <random>
 
 namespace pbengine {
@@ -65,6 +66,30 @@ int CreatePhonebookFile(const std::u16string& path, Format format, OpenedFile& o
         return rc;
     }
     return OpenFileHandle(path, false, out);
+}
+
+int WriteNewPhonebookFile(const std::u16string& path, const std::vector<uint8_t>& bytes) {
+    const std::wstring target = Wide(path);
+    // CREATE_NEW: an existing file, or one that appears meanwhile, is never touched.
+    HANDLE h = CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? PB_DUPLICATE : FromLastError();
+    }
+    bool ok;
+    {
+        Win32File file(h);
+        const size_t header = std::min<size_t>(bytes.size(), PhonebookFormat::kHeaderSize);
+        ok = (bytes.size() == header || file.Write(header, bytes.data() + header, bytes.size() - header)) &&
+             file.Flush() && file.Write(0, bytes.data(), header) && file.Flush();
+    }
+    CloseHandle(h);
+    if (!ok) {
+        DeleteFileW(target.c_str());
+        return PB_IO_ERROR;
+    }
+    return PB_OK;
 }
 
 std::unique_ptr<FileIo> FileForHandle(int64_t handle) {

@@ -417,4 +417,56 @@ TEST(EngineDll, SearchPatternIsAnArrayOfPointersToScatteredBlocks) {
     DeleteFileW(path.c_str());
 }
 
+// pbtool.exe recover on Windows files: NEW is made with CREATE_NEW, so an existing file is
+// refused and left alone, and the damaged file is only ever read.
+TEST(EngineDll, RecoverMakesANewPhonebookAndNeverReplacesOne) {
+    const std::wstring book = TempPath(L"r.qpb"), damaged = TempPath(L"r-damaged.qpb"),
+                       cut = TempPath(L"r-cut.qpb"), rescued = TempPath(L"r-new.qpb"),
+                       fromDamaged = TempPath(L"r-new2.qpb"), fromCut = TempPath(L"r-new3.qpb");
+    WPBHEADER h{};
+    int rc = -1;
+    W<PFN_WPbCreatePhonebook>(0)(&h, U(book), &rc);
+    ASSERT_EQ(rc, PB_OK);
+    ASSERT_EQ(AddWide(h, u"Anna", u"1"), PB_OK);
+    ASSERT_EQ(AddWide(h, u"Bob", u"2"), PB_OK);
+    CloseWide(h);
+    auto bytesOf = [](const std::wstring& path) {
+        std::string bytes;
+        HANDLE f =
+            CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (f == INVALID_HANDLE_VALUE)
+            return bytes;
+        char buffer[4096];
+        DWORD n = 0;
+        while (ReadFile(f, buffer, sizeof buffer, &n, nullptr) && n)
+            bytes.append(buffer, n);
+        CloseHandle(f);
+        return bytes;
+    };
+    auto write = [](const std::wstring& path, const std::string& bytes) {
+        HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD n = 0;
+        WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
+        CloseHandle(f);
+    };
+    std::string bytes = bytesOf(book);
+    ASSERT_GT(bytes.size(), 200u);
+    bytes[128 + 6] ^= 0x40; // inside Anna, the first record written, which sits right after the header
+    write(damaged, bytes);
+    write(cut, bytes.substr(0, 100));
+
+    EXPECT_EQ(RunTool(L"recover \"" + book + L"\" \"" + rescued + L"\""), 0u);
+    EXPECT_EQ(RunTool(L"check \"" + rescued + L"\""), 0u);
+    const std::string made = bytesOf(rescued);
+    EXPECT_EQ(RunTool(L"recover \"" + book + L"\" \"" + rescued + L"\""), 1u);
+    EXPECT_EQ(bytesOf(rescued), made);
+    EXPECT_EQ(RunTool(L"recover \"" + damaged + L"\" \"" + fromDamaged + L"\""), 3u);
+    EXPECT_EQ(RunTool(L"check \"" + fromDamaged + L"\""), 0u);
+    EXPECT_EQ(bytesOf(damaged), bytes);
+    EXPECT_EQ(RunTool(L"recover \"" + cut + L"\" \"" + fromCut + L"\""), 4u);
+    EXPECT_EQ(GetFileAttributesW(fromCut.c_str()), INVALID_FILE_ATTRIBUTES);
+    for (const std::wstring* path : {&book, &damaged, &cut, &rescued, &fromDamaged, &fromCut})
+        DeleteFileW(path->c_str());
+}
+
 } // namespace
