@@ -58,11 +58,6 @@ public:
     // In the order 1397, 1398, 1399, 1400, 1409, 9, 1410 (see kButtons in the .cpp).
     ImageButton buttons[kButtonCount];
 
-    // The menu button's popup menu as it would be shown now (items grayed by the window's state);
-    // the caller destroys it.
-    HMENU CreateItemMenu() const;
-    bool IsMenuItemEnabled(UINT command) const;
-
 protected:
     // Called while the conversion's progress dialog runs, just before the conversion itself.
     virtual void ConversionStarting(ActivityProgress&) {}
@@ -94,6 +89,11 @@ private:
     // read-only stays read-only.
     void ReopenPrevious();
     bool OfferConversion(const std::wstring& path, std::wstring& openedPath);
+
+    // The menu button's popup menu as it would be shown now (items grayed by the window's state);
+    // the caller destroys it.
+    HMENU CreateItemMenu() const;
+    bool IsMenuItemEnabled(UINT command) const;
 
     // Handlers of the item commands.
     bool HasRoomForNewItem();

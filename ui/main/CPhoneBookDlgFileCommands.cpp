@@ -30,7 +30,6 @@ const wchar_t kAllFilesPattern[] = L"*.*";
 // The dialog puts the dot in front of the default extension itself.
 const wchar_t kNewFormatExtension[] = L"qpb";
 const wchar_t kOldFormatExtension[] = L"pb";
-const wchar_t kConvertedExtension[] = L"qpb";
 
 // Runs a file dialog owned by `owner`; the chosen path, or empty when cancelled.
 std::wstring ChooseFile(HWND owner, bool isSave, const std::wstring& extension, DWORD options,
@@ -42,12 +41,6 @@ std::wstring ChooseFile(HWND owner, bool isSave, const std::wstring& extension, 
     if (!dialog.Run(error))
         return {};
     return dialog.GetPath();
-}
-
-// "book.pb" -> "book.qpb"; a path without a dot gives the extension alone.
-std::wstring ConvertedName(const std::wstring& path) {
-    const size_t dot = path.rfind(L'.');
-    return (dot == std::wstring::npos ? std::wstring() : path.substr(0, dot + 1)) + kConvertedExtension;
 }
 
 bool AnyFileMatches(const std::wstring& pattern) {
@@ -98,7 +91,7 @@ void CPhoneBookDlg::ReopenPrevious() {
 }
 
 bool CPhoneBookDlg::OfferConversion(const std::wstring& path, std::wstring& openedPath) {
-    const std::wstring candidate = ConvertedName(path);
+    const std::wstring candidate = PhonebookDB::NewFormatPath(path);
     if (AnyFileMatches(candidate))
         return true; // converted before: keep the old file open
     // The conversion needs the old file writable and a new file beside it. Offering it when
