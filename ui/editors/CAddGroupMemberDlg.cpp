@@ -27,6 +27,42 @@ void Enable(HWND window, int controlId, bool enabled) {
     EnableWindow(GetDlgItem(window, controlId), enabled ? TRUE : FALSE);
 }
 
+// Marks the subclass through which the search edit keeps the Enter key (see below).
+constexpr UINT_PTR kSearchSubclassId = 1;
+
+// The search edit asks the dialog manager for Enter: searching happens as the person types, so
+// Enter there would otherwise close the picker in the middle of a search. It takes the person
+// to the results instead.
+LRESULT CALLBACK SearchEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    switch (message) {
+    case WM_GETDLGCODE: {
+        const auto* key = reinterpret_cast<const MSG*>(lParam);
+        LRESULT code = DefSubclassProc(edit, message, wParam, lParam);
+        if (key && key->message == WM_KEYDOWN && key->wParam == VK_RETURN)
+            code |= DLGC_WANTALLKEYS;
+        return code;
+    }
+    case WM_KEYDOWN:
+        if (wParam == VK_RETURN) {
+            HWND dialog = GetParent(edit);
+            SendMessageW(dialog, WM_NEXTDLGCTL,
+                         reinterpret_cast<WPARAM>(GetDlgItem(dialog, IDC_PICKER_CANDIDATES)), TRUE);
+            return 0;
+        }
+        break;
+    case WM_CHAR:
+        if (wParam == L'\r')
+            return 0; // handled as a key above; a single-line edit would only beep
+        break;
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(edit, SearchEditProc, kSearchSubclassId);
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(edit, message, wParam, lParam);
+}
+
 } // namespace
 
 CAddGroupMemberDlg::CAddGroupMemberDlg(CPhonebookGroupDlg& groupDialog)
@@ -64,6 +100,7 @@ bool CAddGroupMemberDlg::OnInit() {
     SetText(window, IDC_PICKER_SEARCH, TextId::MemberPickerSearchHint);
     searchReady = true;
     SendDlgItemMessageW(window, IDC_PICKER_SEARCH, EM_LIMITTEXT, kSearchTextLimit, 0);
+    SetWindowSubclass(GetDlgItem(window, IDC_PICKER_SEARCH), SearchEditProc, kSearchSubclassId, 0);
     SetWindowTextW(window, Text(TextId::MemberPickerCaption).c_str());
     SetText(window, IDC_PICKER_ADD, TextId::AddToGroupButton);
     SetText(window, IDC_PICKER_REMOVE, TextId::RemoveMembersButton);
@@ -143,12 +180,6 @@ void CAddGroupMemberDlg::SetUpLabel() {
 void CAddGroupMemberDlg::OnCommand(int id, int code) {
     switch (id) {
     case IDOK:
-        // Enter in the search edit has searched already (as each key did); it takes the person
-        // to the results instead of closing the picker.
-        if (GetFocus() == GetDlgItem(window, IDC_PICKER_SEARCH)) {
-            SendMessageW(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(candidateList->ListWindow()), TRUE);
-            break;
-        }
         Accept();
         break;
     case IDCANCEL: // the button, Escape and the close box; the editor's list stays as it was
