@@ -79,7 +79,8 @@ CAddGroupMemberDlg::~CAddGroupMemberDlg() {
 }
 
 INT_PTR CAddGroupMemberDlg::Run(bool rightToLeftLayout) {
-    if (!model)
+    // The chosen list starts as a copy of the editor's member list, which lives with its window.
+    if (!model || !groupDialog.window)
         return -1;
     rightToLeft = rightToLeftLayout;
     return RunModal(Application::Current().instance, rightToLeft ? IDD_MEMBER_PICKER_RTL : IDD_MEMBER_PICKER,

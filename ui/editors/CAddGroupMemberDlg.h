@@ -32,7 +32,8 @@ public:
     ~CAddGroupMemberDlg() override;
 
     // Runs the picker modally from template 191, or its right-to-left twin 32800, over the group
-    // editor. IDOK, IDCANCEL, or -1 when it could not be shown (or no model was given).
+    // editor. IDOK, IDCANCEL, or -1 when it could not be shown (no model given, or the editor is
+    // not up).
     INT_PTR Run(bool rightToLeft);
 
     void Update(int subjectId) override;
