@@ -2,8 +2,8 @@
 // PB_SCREENSHOT_PROGRAM): group_editor_show edit|pick PHONEBOOK GROUP [SEARCH]
 // "edit" opens the editor on the group named GROUP; "pick" also opens its member picker and,
 // when SEARCH is given, types it into the picker's search. Trailing blanks of the arguments
-// are dropped. The editor works on a copy of the
-// phonebook in the temporary folder, so nothing a screenshot run does can change the original.
+// are dropped. The editor works on a copy of the phonebook in the temporary folder, so nothing a
+// screenshot run does can change the original.
 // Texts follow the user's interface language, as in the program.
 #include <windows.h>
 #include <commctrl.h>
