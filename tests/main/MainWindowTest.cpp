@@ -1037,6 +1037,127 @@ TEST_F(MainWindowTest, NewEntryKeyOpensTheEditorAndTheNewEntryIsListed) {
     EXPECT_EQ(ListRows(), (Rows{L"alice", L"Bob", L"Carol", L"Dora"}));
 }
 
+// ---- The group editor's ways in ------------------------------------------------------------------
+
+// Adds a group with these members (entries by name) to a phonebook that no window holds.
+void AddGroup(const std::wstring& path, std::wstring name, const Rows& members) {
+    PhonebookDB db;
+    db.isNewFormat = 1;
+    ASSERT_TRUE(db.Open(path, 0, false));
+    uint16_t id = 0;
+    ASSERT_TRUE(db.CreateGroup(name, &id, false));
+    for (const auto& member : members)
+        ASSERT_EQ(db.EngineAddToGroup(id, store_test::IdOf(db, member)), PB_OK);
+}
+
+TEST_F(MainWindowTest, GroupEditorOpensFromEveryWayInForAGroupRowAndForANewGroup) {
+    const std::wstring book = MakeBook(L"groups.qpb", kNames);
+    AddGroup(book, L"Team", {L"Bob"});
+    Start(book);
+    const Rows listed{L"alice", L"Bob", L"Carol", L"[Team]"};
+    ASSERT_EQ(ListRows(), listed);
+    struct Way {
+        const char* label;
+        std::function<void()> run;
+    };
+    const auto press = [&](int id) {
+        SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(Item(id)));
+    };
+    const Way editWays[] = {
+        {"Ctrl+E", [&] { SendMessageW(window, WM_COMMAND, MAKEWPARAM(ID_CMD_EDIT_ITEM, 1), 0); }},
+        {"edit button", [&] { press(IDC_EDIT_BUTTON); }},
+        {"double click", [&] { ListNotifies(NM_DBLCLK); }},
+    };
+    for (const Way& way : editWays) {
+        SCOPED_TRACE(way.label);
+        Select({3});
+        std::wstring shownName;
+        UiDriver driver;
+        Script script(driver, window);
+        script.Then([&](HWND editor) {
+            shownName = TextOf(GetDlgItem(editor, IDC_GROUP_NAME));
+            UiDriver::Press(editor, IDCANCEL);
+        });
+        way.run();
+        ASSERT_EQ(script.Dialogs().size(), 1u);
+        EXPECT_EQ(script.Dialogs()[0].caption, Text(TextId::EditGroupTitle));
+        EXPECT_EQ(shownName, L"Team");
+        EXPECT_EQ(ListRows(), listed);
+    }
+
+    const Way newWays[] = {
+        {"Ctrl+G", [&] { SendMessageW(window, WM_COMMAND, MAKEWPARAM(ID_CMD_NEW_GROUP, 1), 0); }},
+        {"new group button", [&] { press(IDC_NEW_GROUP_BUTTON); }},
+    };
+    int groups = 0;
+    for (const Way& way : newWays) {
+        SCOPED_TRACE(way.label);
+        Select({0, 2});
+        const std::wstring name = L"Crew " + std::to_wstring(++groups);
+        UiDriver driver;
+        Script script(driver, window);
+        script.Then([&](HWND editor) {
+            UiDriver::Type(editor, IDC_GROUP_NAME, name);
+            UiDriver::Press(editor, IDOK);
+        });
+        way.run();
+        ASSERT_EQ(script.Dialogs().size(), 1u);
+        EXPECT_EQ(script.Dialogs()[0].caption, Text(TextId::NewGroup));
+        const Rows rows = ListRows();
+        EXPECT_NE(std::find(rows.begin(), rows.end(), L"[" + name + L"]"), rows.end());
+    }
+    PhonebookDB db;
+    ASSERT_TRUE(db.Open(book, 0, true));
+    EXPECT_EQ(store_test::MemberNames(db, store_test::IdOf(db, L"[Crew 1]")), (Rows{L"Carol", L"alice"}));
+}
+
+TEST_F(MainWindowTest, ListSearchAndSortAreAsBeforeOnceTheGroupEditorAndItsPickerHaveClosed) {
+    const std::wstring book = MakeBook(L"restore.qpb", kNames);
+    AddGroup(book, L"Bobcats", {L"Bob"});
+    MainWindow& main = Start(book);
+    TypeSearch(L"bo");
+    const Rows before{L"Bob", L"[Bobcats]"};
+    ASSERT_EQ(ListRows(), before);
+    for (int pickerButton : {IDOK, IDCANCEL}) {
+        SCOPED_TRACE(pickerButton);
+        Select({1});
+        UiDriver driver;
+        Script script(driver, window);
+        script.Then([](HWND editor) {
+            // The member list sorts by its own column clicks.
+            NMLISTVIEW click{};
+            click.hdr = {GetDlgItem(editor, IDC_GROUP_MEMBERS), IDC_GROUP_MEMBERS,
+                         static_cast<UINT>(LVN_COLUMNCLICK)};
+            click.iItem = -1;
+            SendMessageW(editor, WM_NOTIFY, IDC_GROUP_MEMBERS, reinterpret_cast<LPARAM>(&click));
+            // The picker runs inside the click, answered by the next step.
+            SendMessageW(GetDlgItem(editor, IDC_GROUP_ADD), BM_CLICK, 0, 0);
+            UiDriver::Press(editor, IDOK);
+        });
+        script.Then([pickerButton](HWND picker) {
+            // A search of the picker's own, which the main window must not keep.
+            UiDriver::Type(picker, IDC_PICKER_SEARCH, L"car");
+            ListView_SetItemState(GetDlgItem(picker, IDC_PICKER_CANDIDATES), 0, LVIS_SELECTED, LVIS_SELECTED);
+            SendMessageW(GetDlgItem(picker, IDC_PICKER_ADD), BM_CLICK, 0, 0);
+            UiDriver::Press(picker, pickerButton);
+        });
+        Command(ID_CMD_EDIT_ITEM);
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(ListRows(), before);
+        EXPECT_EQ(main.model->filterText, L"bo");
+        EXPECT_EQ(TextOf(Item(IDC_SEARCH_EDIT)), L"bo");
+        EXPECT_EQ(main.model->entryList, main.listControl.get());
+        EXPECT_TRUE(main.model->entryListActive);
+        EXPECT_EQ(main.model->secondList, nullptr);
+    }
+    // The main list's own sort order was not touched: its first click still turns it round.
+    ClickColumn(0);
+    EXPECT_EQ(ListRows(), (Rows{L"[Bobcats]", L"Bob"}));
+    PhonebookDB db;
+    ASSERT_TRUE(db.Open(book, 0, true));
+    EXPECT_EQ(store_test::MemberNames(db, store_test::IdOf(db, L"[Bobcats]")), (Rows{L"Bob", L"Carol"}));
+}
+
 // ---- Help and about from every source ---------------------------------------------------------
 
 std::vector<std::wstring> gOpenedHelp;

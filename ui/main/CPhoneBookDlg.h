@@ -98,6 +98,7 @@ private:
     // Handlers of the item commands.
     bool HasRoomForNewItem();
     void EditItem();
+    bool EditGroup();
     void DeleteItems();
     void NewEntry();
     void NewGroup();

@@ -12,8 +12,12 @@
 #include "platform/WideFormat.h"
 #include "resources/ResourceIds.h"
 #include "ui/editors/CPhonebookEntryDlg.h"
+#include "ui/editors/CPhonebookGroupDlg.h"
 
 namespace {
+
+// What a list answers for the id of a row it cannot give.
+constexpr uint16_t kUnknownId = 65535;
 
 struct MenuItemSpec {
     UINT command;
@@ -100,8 +104,9 @@ void CPhoneBookDlg::EditItem() {
                                   phonebookLocation == kLocationRemote);
         editor.showHelpTopic = ShowHelpTopic;
         editor.Run(rightToLeft);
+    } else if (!EditGroup()) {
+        return;
     }
-    // A group row waits for the group editor.
     model->Refresh(true);
     model->entryList = listControl.get();
     model->entryListActive = true;
@@ -133,9 +138,34 @@ void CPhoneBookDlg::NewEntry() {
     model->Refresh(true);
 }
 
+// The group editor for the selected group row; false when the row gives no record id.
+bool CPhoneBookDlg::EditGroup() {
+    ListViewUIControl* list = model->ActiveList();
+    const uint16_t id = list ? list->GetItemId(model->GetSelectedRow()) : kUnknownId;
+    if (id == kUnknownId)
+        return false;
+    {
+        CPhonebookGroupDlg editor(id, window);
+        editor.showHelpTopic = ShowHelpTopic;
+        if (editor.Prepare(*model, false))
+            editor.Run(rightToLeft);
+        model->entryList = listControl.get();
+        model->entryListActive = true;
+    }
+    return true;
+}
+
 void CPhoneBookDlg::NewGroup() {
     if (!HasRoomForNewItem())
         return;
+    {
+        CPhonebookGroupDlg editor(0, window);
+        editor.showHelpTopic = ShowHelpTopic;
+        if (editor.Prepare(*model, true))
+            editor.Run(rightToLeft);
+    }
+    model->BindEntryList(listControl.get());
+    model->Refresh(true);
 }
 
 void CPhoneBookDlg::ImportCsv() {

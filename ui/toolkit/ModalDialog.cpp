@@ -1,0 +1,65 @@
+#include "ui/toolkit/ModalDialog.h"
+
+#include "platform/ActivationScope.h"
+
+INT_PTR ModalDialog::RunModal(HINSTANCE instance, UINT templateId, HWND owner) {
+    pb::ActivationScope scope;
+    return DialogBoxParamW(instance, MAKEINTRESOURCEW(templateId), owner, DialogProc,
+                           reinterpret_cast<LPARAM>(this));
+}
+
+INT_PTR CALLBACK ModalDialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    try {
+        if (message == WM_INITDIALOG) {
+            SetWindowLongPtrW(window, DWLP_USER, lParam);
+            auto* self = reinterpret_cast<ModalDialog*>(lParam);
+            if (!self)
+                return TRUE;
+            self->window = window;
+            return self->OnInit() ? TRUE : FALSE;
+        }
+        auto* self = reinterpret_cast<ModalDialog*>(GetWindowLongPtrW(window, DWLP_USER));
+        if (!self)
+            return FALSE;
+        if (message == WM_DESTROY) {
+            SetWindowLongPtrW(window, DWLP_USER, 0);
+            self->window = nullptr;
+            return FALSE;
+        }
+        return self->HandleMessage(message, wParam, lParam);
+    } catch (...) {
+        // Nothing may escape into the window manager.
+    }
+    return FALSE;
+}
+
+INT_PTR ModalDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND:
+        OnCommand(LOWORD(wParam), HIWORD(wParam));
+        return TRUE;
+    case WM_NOTIFY:
+        if (const auto* header = reinterpret_cast<const NMHDR*>(lParam)) {
+            OnNotify(static_cast<int>(header->idFrom), *header);
+            // The lists' notifications want the default answer (0) from the dialog.
+            return FALSE;
+        }
+        return FALSE;
+    case WM_DRAWITEM:
+        if (const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)) {
+            OnDrawItem(*item);
+            return TRUE;
+        }
+        return FALSE;
+    case WM_PAINT: {
+        // The dialog's background first, then what is drawn over it.
+        PAINTSTRUCT paint;
+        BeginPaint(window, &paint);
+        EndPaint(window, &paint);
+        OnPainted();
+        return TRUE;
+    }
+    default:
+        return OnMessage(message, wParam, lParam) ? TRUE : FALSE;
+    }
+}

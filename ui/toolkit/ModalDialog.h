@@ -1,0 +1,43 @@
+#pragma once
+// The plumbing that every modal dialog of the program repeats: run a template modally with the
+// object as its creation parameter, find the object again in the window's user data, forward
+// the messages a dialog handles to virtual members, and let no exception reach the window
+// manager. The user data is cleared when the window goes, so no late message reaches an object
+// that may already be gone.
+//
+// Use: derive, override what the dialog handles, and call Run(instance, templateId, owner).
+#include <windows.h>
+
+class ModalDialog {
+public:
+    ModalDialog() = default;
+    virtual ~ModalDialog() = default;
+    ModalDialog(const ModalDialog&) = delete;
+    ModalDialog& operator=(const ModalDialog&) = delete;
+
+    // Runs template `templateId` of `instance` modally, owned by `owner`, under the program's
+    // manifest context. The value EndDialog gave, or -1 when the dialog could not be shown.
+    INT_PTR RunModal(HINSTANCE instance, UINT templateId, HWND owner);
+
+    // The dialog's window while it is up; null before and after.
+    HWND window = nullptr;
+
+protected:
+    // WM_INITDIALOG. True lets the dialog manager put the focus on the first control; false
+    // when the dialog placed it itself.
+    virtual bool OnInit() { return true; }
+    // WM_COMMAND: the control (or command) id and the notification code.
+    virtual void OnCommand(int /*id*/, int /*code*/) {}
+    // WM_NOTIFY from a control.
+    virtual void OnNotify(int /*controlId*/, const NMHDR& /*header*/) {}
+    // WM_DRAWITEM for an owner-drawn control.
+    virtual void OnDrawItem(const DRAWITEMSTRUCT& /*item*/) {}
+    // After the dialog has painted its background (WM_PAINT), for pictures drawn over it.
+    virtual void OnPainted() {}
+    // Any other message; true when handled (the dialog procedure then answers TRUE).
+    virtual bool OnMessage(UINT /*message*/, WPARAM, LPARAM) { return false; }
+
+private:
+    static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+};
