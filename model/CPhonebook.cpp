@@ -115,11 +115,15 @@ template <class Record> void CPhonebook::PopulateAs() {
         for (size_t i = 0; i < keyed.size(); ++i)
             order[i] = keyed[i].second;
     }
-    ScratchRecord<Record> scratch(store);
-    for (const PhonebookItem* item : order) {
-        store.ResetRecord(scratch.record);
-        store.ItemToRecord(scratch.record, *item);
-        InsertRowAs(scratch.record, false);
+    // A list without columns takes no rows; asking once instead of once per row saves the list
+    // a few thousand messages.
+    if (list->GetColumnCount() > 0) {
+        ScratchRecord<Record> scratch(store);
+        for (const PhonebookItem* item : order) {
+            store.ResetRecord(scratch.record);
+            store.ItemToRecord(scratch.record, *item);
+            InsertRowAs(scratch.record, false, true);
+        }
     }
     if (list != entryList)
         SortEntryListByName();
@@ -235,11 +239,11 @@ template <class Record> std::wstring CPhonebook::RowName(const Record& record) {
     return L"[" + name + L"]";
 }
 
-template <class Record> uint16_t CPhonebook::InsertRowAs(const Record& record, bool redraw) {
+template <class Record> uint16_t CPhonebook::InsertRowAs(const Record& record, bool redraw, bool columnsChecked) {
     if (!FaxIsListable(FaxOf(record)))
         return kNotShown;
     ListViewUIControl* list = ActiveList();
-    if (!list || list->GetColumnCount() <= 0)
+    if (!list || (!columnsChecked && list->GetColumnCount() <= 0))
         return kNotShown;
     // The name goes in with the row; one message less per row matters for a thousand rows.
     const int row = list->AddItem(record.id, redraw, RowName(record));

@@ -96,7 +96,8 @@ public:
 private:
     template <class Record> int GetRowRecordAs(Record& record, int row);
     template <class Record> std::wstring RowName(const Record& record);
-    template <class Record> uint16_t InsertRowAs(const Record& record, bool redraw);
+    // `columnsChecked`: the caller has made sure that the list has columns (a fill asks once).
+    template <class Record> uint16_t InsertRowAs(const Record& record, bool redraw, bool columnsChecked = false);
     template <class Record> void SetRowTextsAs(int row, const Record& record, bool redraw);
     template <class Record> std::wstring RecordFieldText(int row, int column);
     template <class Record> void PopulateAs();

@@ -2,10 +2,16 @@
 // A report-style list view of a dialog template, seen as rows with 16-bit record ids and up to
 // six text columns. The owning dialog forwards the list's notifications to OnNotify; the control
 // sets one of three public flags saying what the user did and tells its observers.
+// A list made with LVS_OWNERDATA (every list of the program) gets its rows' texts from here as it
+// paints them; OnNotify answers those questions too, so the owning dialog must forward every
+// notification of the list and, for type-ahead, return `answered` from its dialog procedure.
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "model/ListRows.h"
 
 #include "model/ObserverSubject.h"
 #include "model/WindowSubclasser.h"
@@ -13,7 +19,7 @@
 class ListViewUIControl : public ObserverSubject, public WindowSubclasser {
 public:
     explicit ListViewUIControl(uint16_t controlId);
-    ~ListViewUIControl() override = default;
+    ~ListViewUIControl() override;
 
     // Finds the list in `dialog`, sets its extended styles to full-row selection and grid lines,
     // empties it and measures its base width.
@@ -28,12 +34,12 @@ public:
     void SetItemText(int row, int column, const std::wstring& text, bool redraw);
     // At most maxChars - 1 characters; empty (and success false) when the list refuses.
     std::wstring GetItemText(int row, int column, int maxChars, bool* success = nullptr) const;
-    uint16_t GetItemId(int row) const;        // 65535 when the list cannot tell
-    int FindItemById(uint16_t id) const;      // -1 when absent
-    int GetNextSelected(int from) const;      // -1 behaves as 0; -1 when none
-    int GetItemCount() const;                 // 0 without a list
+    uint16_t GetItemId(int row) const;   // 65535 when the list cannot tell
+    int FindItemById(uint16_t id) const; // -1 when absent
+    int GetNextSelected(int from) const; // -1 behaves as 0; -1 when none
+    int GetItemCount() const;            // 0 without a list
     int GetSelectedCount() const;
-    void SelectItem(int row);                 // selected, not focused
+    void SelectItem(int row); // selected, not focused
     void DeselectAll();
     void DeleteAllItems();
     void DeleteItem(int row);
@@ -43,7 +49,7 @@ public:
     int CopyItemTo(int row, ListViewUIControl& target) const;
     void InsertColumn(int index, const std::wstring& title, unsigned widthPercent);
     void DeleteColumn(int index);
-    int GetColumnCount() const;               // -1 without a list
+    int GetColumnCount() const; // -1 without a list
     void SetColumnWidth(int column, int width);
     // Sorts the rows by the texts of `column` without "[" and "]", case-insensitively, on their
     // first 49 characters.
@@ -55,6 +61,10 @@ public:
     static int CompareSortKeys(const std::wstring& a, const std::wstring& b);
 
     HWND ListWindow() const { return listWindow; }
+    // True for the notifications in which an owner-data list asks for its rows' texts or for a
+    // type-ahead match: frequent while it paints, and no action of the user.
+    static bool AsksForRows(const NMHDR* header);
+    bool IsOwnerData() const;
 
     uint16_t controlId;
     HWND listWindow = nullptr;
@@ -66,4 +76,10 @@ public:
     bool columnClicked = false;
     int clickedColumn = 0;
     bool hoverTips = false; // row tracking under the pointer; no list of the program uses it
+    // Set by OnNotify when the notification was a question about rows that it answered; its
+    // answer is then in the dialog's DWLP_MSGRESULT and the dialog procedure returns TRUE.
+    bool answered = false;
+
+private:
+    std::unique_ptr<ListRows> rows;
 };

@@ -1,17 +1,16 @@
 // Timings of the phonebook model's list under Wine: a real list view in a visible dialog, the
-// real engine beside the program, a 1000-record phonebook in a temporary folder.
+// real engine beside the program, phonebooks of 100, 500 and 1000 records in a temporary folder.
 //
-// Each task is measured twice in the same run:
-//  - "ours": the model as shipped (Refresh fills rows already sorted, SortItems reads each key
-//    once);
-//  - "literal": the straightforward way, written here as a yardstick: after every inserted row the
-//    whole list is sorted with LVM_SORTITEMS, and every comparison finds both rows by id with
-//    LVM_FINDITEM and reads both cell texts (49 characters, brackets dropped, compared
-//    case-insensitively).
+// Each task runs, in the same run and on the same phonebook, with the two kinds of list view the
+// model can drive:
+//  - "stored": a plain list view that keeps every row and its texts itself;
+//  - "owner data": a list view made with LVS_OWNERDATA (as the program's templates make them),
+//    which keeps no rows and asks for the texts of the rows it paints.
 // A refresh counts the search, the fill, the sort and the repaint (UpdateWindow on the list).
-// Usage: model_bench.exe [--runs N] [--literal-runs N] [--records N] [--filter TEXT]
+// Usage: model_bench.exe [--runs N] [--records N] [--filter TEXT]
 #include "model/CPhonebook.h"
 #include "model/ListViewUIControl.h"
+#include "model/WaitCursor.h"
 #include "platform/TextResourceLoader.h"
 #include "tests/support/TestDialog.h"
 
@@ -31,7 +30,6 @@ namespace {
 using testing_support::TestDialog;
 
 constexpr int kListId = 1045;
-constexpr int kSortTextChars = 50; // the literal comparison reads at most 49 characters
 constexpr int kReadBackChars = 260;
 
 std::wstring ExeFolder() {
@@ -116,83 +114,15 @@ bool FillPhonebook(CPhonebook& model, int records) {
     return true;
 }
 
-// ---- The literal reference -------------------------------------------------------------------
-
-struct LiteralSort {
-    HWND list;
-    int column;
-    bool descending;
-};
-
-int FindRowById(HWND list, LPARAM id) {
-    LVFINDINFOW find = {};
-    find.flags = LVFI_PARAM;
-    find.lParam = id;
-    return static_cast<int>(
-        SendMessageW(list, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)));
-}
-
-std::wstring CellText(HWND list, int row, int column, int maxChars) {
-    std::wstring buffer(static_cast<size_t>(maxChars), L'\0');
-    LVITEMW item = {};
-    item.iSubItem = column;
-    item.pszText = buffer.data();
-    item.cchTextMax = maxChars;
-    const int length =
-        static_cast<int>(SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item)));
-    buffer.resize(static_cast<size_t>(std::clamp(length, 0, maxChars - 1)));
-    return buffer;
-}
-
-std::wstring WithoutBrackets(std::wstring text) {
-    text.erase(std::remove_if(text.begin(), text.end(), [](wchar_t c) { return c == L'[' || c == L']'; }),
-               text.end());
-    return text;
-}
-
-int CALLBACK LiteralCompare(LPARAM first, LPARAM second, LPARAM context) {
-    const auto* sort = reinterpret_cast<const LiteralSort*>(context);
-    const std::wstring a =
-        WithoutBrackets(CellText(sort->list, FindRowById(sort->list, first), sort->column, kSortTextChars));
-    const std::wstring b =
-        WithoutBrackets(CellText(sort->list, FindRowById(sort->list, second), sort->column, kSortTextChars));
-    return sort->descending ? _wcsicmp(b.c_str(), a.c_str()) : _wcsicmp(a.c_str(), b.c_str());
-}
-
-void LiteralSortItems(ListViewUIControl& list, int column, bool descending) {
-    LiteralSort context{list.ListWindow(), column, descending};
-    SendMessageW(list.ListWindow(), LVM_SORTITEMS, reinterpret_cast<WPARAM>(&context),
-                 reinterpret_cast<LPARAM>(&LiteralCompare));
-}
-
-// Search, then one row per listed item with a sort of the whole list after each, then repaint.
-void LiteralRefresh(CPhonebook& model, ListViewUIControl& list, PhonebookItemList& items) {
-    items.Clear();
-    model.store.SetSearchPattern(model.filterText);
-    model.store.Enumerate(items, true);
-    list.DeleteAllItems();
-    list.SetRedraw(false);
-    for (const auto& held : items) {
-        const PhonebookItem& item = *held.Get();
-        const std::wstring fax = item.fax;
-        if (fax.find_first_not_of(model.faxCharacters) != std::wstring::npos)
-            continue;
-        const int row = list.AddItem(static_cast<uint16_t>(item.id), false);
-        list.SetItemText(row, 0, item.name, false);
-        if (item.itemType == PB_ITEM_TYPE_ENTRY)
-            list.SetItemText(row, 1, fax, false);
-        LiteralSortItems(list, 0, false);
-    }
-    list.DeselectAll();
-    list.SelectItem(0);
-    list.SetRedraw(true);
-    UpdateWindow(list.ListWindow());
-}
-
+// The names as the list view shows them, asked of the list view itself.
 std::vector<std::wstring> Column0(const ListViewUIControl& list) {
     std::vector<std::wstring> rows;
-    for (int row = 0; row < list.GetItemCount(); ++row)
-        rows.push_back(list.GetItemText(row, 0, kReadBackChars));
+    const int count = static_cast<int>(SendMessageW(list.ListWindow(), LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+        wchar_t text[kReadBackChars] = {};
+        ListView_GetItemText(list.ListWindow(), row, 0, text, kReadBackChars);
+        rows.emplace_back(text);
+    }
     return rows;
 }
 
@@ -210,80 +140,103 @@ int Differences(const std::vector<std::wstring>& a, const std::vector<std::wstri
 
 struct Row {
     std::string task;
+    int records;
     int rows;
-    Stats ours, literal;
+    Stats stored, ownerData;
     int differences;
 };
 
 void PrintTable(const std::vector<Row>& table) {
-    std::printf("\n%-34s %5s | %-26s | %-30s | %8s | %s\n", "task", "rows", "ours ms: median (min-max) n",
-                "literal ms: median (min-max) n", "lit/ours", "same order");
-    std::printf("%s\n", std::string(132, '-').c_str());
+    std::printf("\n%-28s %7s %5s | %-27s | %-27s | %13s | %s\n", "task", "records", "rows",
+                "stored ms: median (min-max)", "owner data ms: median (min-max)", "stored/owner",
+                "same rows");
+    std::printf("%s\n", std::string(136, '-').c_str());
     for (const auto& r : table)
-        std::printf("%-34s %5d | %7.2f (%6.2f-%6.2f) %3d | %9.1f (%8.1f-%8.1f) %2d | %8.1f | %s\n",
-                    r.task.c_str(), r.rows, r.ours.median, r.ours.min, r.ours.max, r.ours.runs,
-                    r.literal.median, r.literal.min, r.literal.max, r.literal.runs,
-                    r.literal.median / r.ours.median,
+        std::printf("%-28s %7d %5d | %8.2f (%6.2f-%7.2f)  | %8.2f (%6.2f-%7.2f)      | %13.1f | %s\n",
+                    r.task.c_str(), r.records, r.rows, r.stored.median, r.stored.min, r.stored.max,
+                    r.ownerData.median, r.ownerData.min, r.ownerData.max,
+                    r.stored.median / r.ownerData.median,
                     r.differences == 0 ? "yes" : ("NO, " + std::to_string(r.differences) + " rows").c_str());
 }
 
-// Where a full refresh of ours spends its time, piece by piece, next to the list view's own
-// cost of taking the rows unsorted.
-void PrintBreakdown(TestDialog& dialog, CPhonebook& model, ListViewUIControl& list, int runs) {
+// The timings of one list kind on the open phonebook.
+struct KindResult {
+    Stats full, filtered, sort;
+    int fullRows = 0, filteredRows = 0;
+    std::vector<std::wstring> fullNames, filteredNames, sortedNames;
+};
+
+// Where a full refresh goes, piece by piece.
+void PrintBreakdown(CPhonebook& model, ListViewUIControl& list, int runs) {
     model.SetFilterText(L"");
     model.Refresh(true);
     UpdateWindow(list.ListWindow());
-    const int rows = list.GetItemCount();
     PhonebookItemList items;
     const Stats enumerate = Measure(runs, [&] {
         model.store.SetSearchPattern(L"");
         model.store.Enumerate(items, true);
     });
-    const Stats keys = Measure(runs, [&] {
-        std::vector<std::pair<std::wstring, const PhonebookItem*>> keyed;
-        for (const auto& item : items)
-            keyed.emplace_back(ListViewUIControl::SortKey(item->name), item.Get());
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-            return ListViewUIControl::CompareSortKeys(a.first, b.first) < 0;
-        });
-    });
     const Stats populate = Measure(runs, [&] { model.Populate(true); });
     const Stats repaint = Measure(
         runs, [&] { UpdateWindow(list.ListWindow()); }, [&] { model.Populate(true); });
-    const Stats clear = Measure(
-        runs, [&] { list.DeleteAllItems(); }, [&] { model.Populate(true); });
-    // The same, with the parent answering the list's "deleting all rows" notice with TRUE, which
-    // tells the list to skip its notice per row.
-    dialog.onMessage = [&](UINT message, WPARAM, LPARAM lParam) -> INT_PTR {
-        if (message != WM_NOTIFY || reinterpret_cast<NMHDR*>(lParam)->code != LVN_DELETEALLITEMS)
-            return FALSE;
-        SetWindowLongPtrW(dialog.Window(), DWLP_MSGRESULT, TRUE);
-        return TRUE;
-    };
-    const Stats quietClear = Measure(
-        runs, [&] { list.DeleteAllItems(); }, [&] { model.Populate(true); });
-    dialog.onMessage = nullptr;
-    const Stats bare = Measure(runs, [&] {
-        list.DeleteAllItems();
+    const Stats paintOnly = Measure(
+        runs, [&] { UpdateWindow(list.ListWindow()); },
+        [&] { InvalidateRect(list.ListWindow(), nullptr, TRUE); });
+    const Stats redrawSwitch = Measure(runs, [&] {
         list.SetRedraw(false);
-        for (const auto& item : items) {
-            const int row = list.AddItem(static_cast<uint16_t>(item->id), false);
-            list.SetItemText(row, 0, item->name, false);
-            if (item->itemType == PB_ITEM_TYPE_ENTRY)
-                list.SetItemText(row, 1, item->fax, false);
-        }
         list.SetRedraw(true);
+        UpdateWindow(list.ListWindow());
     });
-    std::printf("\nWhere a refresh of %d rows goes (ours, medians of %d runs, ms):\n", rows, runs);
-    std::printf("  SetSearchPattern + Enumerate            %7.2f\n", enumerate.median);
-    std::printf("  sort keys of the items (no list)        %7.2f\n", keys.median);
-    std::printf("  Populate(true), whole (no repaint)      %7.2f\n", populate.median);
-    std::printf("    of which: delete all rows             %7.2f\n", clear.median);
-    std::printf("    delete all rows, no notice per row    %7.2f (parent answers the list's notice)\n",
-                quietClear.median);
-    std::printf("  repaint (UpdateWindow after Populate)   %7.2f\n", repaint.median);
-    std::printf("  list view alone: rows inserted unsorted %7.2f (delete, insert, texts; no model)\n",
-                bare.median);
+    const Stats cursor = Measure(runs, [&] { WaitCursor wait; });
+    std::printf("\nWhere a refresh of %d rows goes (owner data, medians of %d runs, ms):\n",
+                list.GetItemCount(), runs);
+    std::printf("  SetSearchPattern + Enumerate              %7.2f\n", enumerate.median);
+    std::printf("  Populate(true) (no repaint)               %7.2f\n", populate.median);
+    std::printf("  repaint after Populate                    %7.2f\n", repaint.median);
+    std::printf("  repaint of the unchanged list             %7.2f\n", paintOnly.median);
+    std::printf("  redrawing off and on, then repaint        %7.2f\n", redrawSwitch.median);
+    std::printf("  wait cursor shown and taken back          %7.2f\n", cursor.median);
+}
+
+KindResult MeasureKind(CPhonebook& model, DWORD listStyle, const std::wstring& filter, int runs,
+                       bool breakdown) {
+    // About the main window's list: 28 rows visible, so the repaint has real work.
+    TestDialog dialog(
+        {{L"SysListView32", kListId, LVS_REPORT | LVS_SHOWSELALWAYS | listStyle, 5, 5, 290, 290, L""}}, 300,
+        300);
+    ListViewUIControl list(kListId);
+    list.Attach(dialog.Window());
+    dialog.onNotify = [&](int id, NMHDR* header) {
+        list.OnNotify(WM_NOTIFY, id, header);
+        dialog.notifyAnswered = list.answered;
+    };
+    model.BindEntryList(&list);
+    KindResult result;
+    const auto refresh = [&] {
+        model.Refresh(true);
+        UpdateWindow(list.ListWindow());
+    };
+    model.SetFilterText(L"");
+    result.full = Measure(runs, refresh);
+    result.fullNames = Column0(list);
+    model.SetFilterText(filter);
+    result.filtered = Measure(runs, refresh);
+    result.filteredNames = Column0(list);
+    // Column sorts on the full list; each run sorts the other way round, so every run moves every row.
+    model.SetFilterText(L"");
+    model.Refresh(true);
+    // An even number of sorts leaves the model's sort direction as it found it, so the next kind
+    // sorts the same way.
+    result.sort = Measure(runs + runs % 2, [&] {
+        model.SortByColumn(0);
+        UpdateWindow(list.ListWindow());
+    });
+    result.sortedNames = Column0(list);
+    if (breakdown)
+        PrintBreakdown(model, list, runs);
+    model.BindEntryList(nullptr);
+    dialog.onNotify = nullptr;
+    return result;
 }
 
 int Argument(int argc, wchar_t** argv, const wchar_t* name, int fallback) {
@@ -311,7 +264,6 @@ void RemoveFolder(const std::wstring& folder) {
 
 int wmain(int argc, wchar_t** argv) {
     const int runs = Argument(argc, argv, L"--runs", 15);
-    const int literalRuns = Argument(argc, argv, L"--literal-runs", 3);
     const int records = Argument(argc, argv, L"--records", 1000);
     std::wstring secondFilter = L"an be";
     for (int i = 1; i + 1 < argc; ++i)
@@ -328,82 +280,48 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring folder =
         std::wstring(temp) + L"model bench " + std::to_wstring(GetCurrentProcessId()) + L"\\";
     CreateDirectoryW(folder.c_str(), nullptr);
-    const std::wstring path = folder + L"bench.qpb";
 
     int status = 0;
-    {
-        // About the main window's list: 28 rows visible, so the repaint has real work.
-        TestDialog dialog({{L"SysListView32", kListId, LVS_REPORT | LVS_SHOWSELALWAYS, 5, 5, 290, 290, L""}},
-                          300, 300);
-        ListViewUIControl list(kListId);
-        list.Attach(dialog.Window());
-        CPhonebook model(dialog.Window());
-        model.BindEntryList(&list);
+    std::vector<Row> table;
+    std::vector<int> sizes{100, 500, records};
+    sizes.erase(std::remove_if(sizes.begin(), sizes.end(), [&](int n) { return n > records; }), sizes.end());
+    sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+    std::printf("model_bench: %d runs per task, filter \"%ls\"\n", runs, secondFilter.c_str());
+    for (const int size : sizes) {
+        const std::wstring path = folder + L"bench-" + std::to_wstring(size) + L".qpb";
+        TestDialog owner({}, 50, 50);
+        CPhonebook model(owner.Window());
         model.store.isNewFormat = 1;
         if (!model.store.Create(path) || !model.store.Open(path, 0, false) || !model.store.isNewFormat ||
-            !FillPhonebook(model, records)) {
-            std::fprintf(stderr, "could not make the %d-record phonebook\n", records);
+            !FillPhonebook(model, size)) {
+            std::fprintf(stderr, "could not make the %d-record phonebook\n", size);
             RemoveFolder(folder);
             return 1;
         }
-        RECT client = {};
-        GetClientRect(list.ListWindow(), &client);
-        std::printf(
-            "model_bench: %d records (%d groups), list %ldx%ld px, %d runs (literal refresh: %d runs)\n",
-            records, std::min(kGroupCount, records / 20), client.right, client.bottom, runs, literalRuns);
-
-        std::vector<Row> table;
-        PhonebookItemList literalItems;
-        for (const std::wstring& text : {std::wstring(), secondFilter}) {
-            const wchar_t* filter = text.c_str();
-            model.SetFilterText(filter);
-            const Stats ours = Measure(runs, [&] {
-                model.Refresh(true);
-                UpdateWindow(list.ListWindow());
-            });
-            const auto oursRows = Column0(list);
-            std::printf("filter \"%ls\": %zu rows; timing the literal refresh...\n", filter, oursRows.size());
-            std::fflush(stdout);
-            const Stats literal = Measure(literalRuns, [&] { LiteralRefresh(model, list, literalItems); });
-            const auto literalRows = Column0(list);
-            char task[64];
-            std::snprintf(task, sizeof task, "Refresh(true), filter \"%ls\"", filter);
-            table.push_back(
-                {task, static_cast<int>(oursRows.size()), ours, literal, Differences(oursRows, literalRows)});
-        }
-
-        // Column sorts on the full list; each run sorts the other way round, so every run moves
-        // every row.
-        model.SetFilterText(L"");
-        model.Refresh(true);
-        const Stats ours = Measure(runs, [&] {
-            model.SortByColumn(0);
-            UpdateWindow(list.ListWindow());
-        });
-        const auto oursRows = Column0(list);
-        model.Refresh(true);
-        bool descending = false;
-        const Stats literal = Measure(runs, [&] {
-            LiteralSortItems(list, 0, descending);
-            descending = !descending;
-            UpdateWindow(list.ListWindow());
-        });
-        const auto literalRows = Column0(list);
-        // Both alternate starting ascending, so both end in the same direction.
-        table.push_back({"SortByColumn(0), alternating", static_cast<int>(oursRows.size()), ours, literal,
-                         Differences(oursRows, literalRows)});
-        PrintTable(table);
-
-        PrintBreakdown(dialog, model, list, runs);
-
-        const Row& full = table.front();
-        std::printf("\nBudget: a refresh of %d records within 16 ms: %s (median %.2f ms, max %.2f ms)\n",
-                    records, full.ours.median <= 16.0 ? "met" : "NOT met", full.ours.median, full.ours.max);
-        for (const auto& r : table)
-            if (r.differences != 0)
-                status = 1;
+        std::printf("%d records (%d groups): measuring...\n", size, std::min(kGroupCount, size / 20));
+        std::fflush(stdout);
+        const KindResult stored = MeasureKind(model, 0, secondFilter, runs, false);
+        const KindResult ownerData =
+            MeasureKind(model, LVS_OWNERDATA, secondFilter, runs, size == sizes.back());
+        table.push_back({"Refresh(true), filter \"\"", size, static_cast<int>(ownerData.fullNames.size()),
+                         stored.full, ownerData.full, Differences(stored.fullNames, ownerData.fullNames)});
+        table.push_back({"Refresh(true), filter", size, static_cast<int>(ownerData.filteredNames.size()),
+                         stored.filtered, ownerData.filtered,
+                         Differences(stored.filteredNames, ownerData.filteredNames)});
+        table.push_back({"SortByColumn(0), alternating", size, static_cast<int>(ownerData.sortedNames.size()),
+                         stored.sort, ownerData.sort,
+                         Differences(stored.sortedNames, ownerData.sortedNames)});
         model.ClosePhonebook();
     }
+    PrintTable(table);
+    for (const auto& r : table)
+        if (r.differences != 0)
+            status = 1;
+    const Row& full = table[table.size() - 3];
+    std::printf(
+        "\nBudget: a refresh of %d records within 16 ms: %s (owner data: median %.2f ms, max %.2f ms)\n",
+        full.records, full.ownerData.median <= 16.0 ? "met" : "NOT met", full.ownerData.median,
+        full.ownerData.max);
     RemoveFolder(folder);
     return status;
 }

@@ -143,13 +143,18 @@ private:
 class EntryEditorTest : public ::testing::Test {
 protected:
     EntryEditorTest()
-        : host({{L"SysListView32", kList, LVS_REPORT | LVS_SHOWSELALWAYS, 5, 5, 200, 90, L""},
-                {L"SysListView32", kReaderList, LVS_REPORT | LVS_SHOWSELALWAYS, 5, 100, 200, 90, L""}},
+        : host({{L"SysListView32", kList, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA, 5, 5, 200, 90, L""},
+                {L"SysListView32", kReaderList, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA, 5, 100, 200, 90, L""}},
                260, 200) {
         store_test::UseEnglishTexts();
         Application::Current().instance = GetModuleHandleW(nullptr);
         list.Attach(host.Window());
         readerList.Attach(host.Window());
+        host.onNotify = [this](int id, NMHDR* header) {
+            list.OnNotify(WM_NOTIFY, id, header);
+            readerList.OnNotify(WM_NOTIFY, id, header);
+            host.notifyAnswered = list.answered || readerList.answered;
+        };
         model = std::make_unique<CPhonebook>(host.Window());
         model->BindEntryList(&list);
     }

@@ -34,12 +34,18 @@ struct Entry {
 class ModelTest : public ::testing::TestWithParam<bool> {
 protected:
     ModelTest()
-        : dialog({{L"SysListView32", kMainList, LVS_REPORT | LVS_SHOWSELALWAYS, 5, 5, 200, 120, L""},
-                  {L"SysListView32", kSecondList, LVS_REPORT | LVS_SHOWSELALWAYS, 5, 130, 200, 60, L""}},
+        // Owner-data lists, as the program's templates make them.
+        : dialog({{L"SysListView32", kMainList, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA, 5, 5, 200, 120, L""},
+                  {L"SysListView32", kSecondList, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA, 5, 130, 200, 60, L""}},
                  260, 200) {
         store_test::UseEnglishTexts();
         mainList.Attach(dialog.Window());
         secondList.Attach(dialog.Window());
+        dialog.onNotify = [this](int id, NMHDR* header) {
+            mainList.OnNotify(WM_NOTIFY, id, header);
+            secondList.OnNotify(WM_NOTIFY, id, header);
+            dialog.notifyAnswered = mainList.answered || secondList.answered;
+        };
         model = std::make_unique<CPhonebook>(dialog.Window());
         model->BindEntryList(&mainList);
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,17 +25,22 @@ public:
     std::vector<int> seen;
 };
 
-class ListViewTest : public ::testing::Test {
+// Every case runs on a list view that keeps its rows and on one made with LVS_OWNERDATA, whose
+// rows the wrapper keeps and hands out as the list paints them: the program's lists are of the
+// second kind, and both must behave alike.
+class ListViewTest : public ::testing::TestWithParam<DWORD> {
 protected:
     ListViewTest()
-        : dialog({{L"SysListView32", kList, LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER, 5, 5, 200, 120, L""},
-                  {L"SysListView32", kOther, LVS_REPORT | WS_BORDER, 5, 130, 200, 60, L""}},
+        : dialog({{L"SysListView32", kList, LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | GetParam(), 5, 5,
+                   200, 120, L""},
+                  {L"SysListView32", kOther, LVS_REPORT | WS_BORDER | GetParam(), 5, 130, 200, 60, L""}},
                  260, 200) {
         list.Attach(dialog.Window());
         other.Attach(dialog.Window());
         dialog.onNotify = [this](int id, NMHDR* header) {
             list.OnNotify(WM_NOTIFY, id, header);
             other.OnNotify(WM_NOTIFY, id, header);
+            dialog.notifyAnswered = list.answered || other.answered;
         };
         for (auto* l : {&list, &other}) {
             l->InsertColumn(0, L"Name", 50);
@@ -51,11 +57,23 @@ protected:
         }
     }
 
-    std::vector<std::wstring> Names(const ListViewUIControl& l) {
+    // What the list view shows, asked of the list view itself.
+    static std::vector<std::wstring> Names(const ListViewUIControl& l) {
         std::vector<std::wstring> names;
-        for (int row = 0; row < l.GetItemCount(); ++row)
-            names.push_back(l.GetItemText(row, 0, 260));
+        const int count = static_cast<int>(SendMessageW(l.ListWindow(), LVM_GETITEMCOUNT, 0, 0));
+        for (int row = 0; row < count; ++row) {
+            wchar_t text[260] = {};
+            ListView_GetItemText(l.ListWindow(), row, 0, text, 260);
+            names.push_back(text);
+        }
         return names;
+    }
+
+    static std::vector<int> Selected(const ListViewUIControl& l) {
+        std::vector<int> rows;
+        for (int row = l.GetNextSelected(0); row >= 0; row = l.GetNextSelected(row + 1))
+            rows.push_back(row);
+        return rows;
     }
 
     TestDialog dialog;
@@ -63,7 +81,7 @@ protected:
     ListViewUIControl other{kOther};
 };
 
-TEST_F(ListViewTest, ConsecutiveSubjectsAreToldApartByNumber) {
+TEST_P(ListViewTest, ConsecutiveSubjectsAreToldApartByNumber) {
     EXPECT_EQ(other.subjectId, list.subjectId + 1);
     RecordingObserver observer;
     list.AddObserver(&observer);
@@ -76,7 +94,7 @@ TEST_F(ListViewTest, ConsecutiveSubjectsAreToldApartByNumber) {
     EXPECT_EQ(observer.seen, (std::vector<int>{other.subjectId, list.subjectId}));
 }
 
-TEST_F(ListViewTest, FlagsFollowARealNotificationSequence) {
+TEST_P(ListViewTest, FlagsFollowARealNotificationSequence) {
     Fill(list, {L"Anna", L"Bert"});
     struct Flags {
         bool doubleClicked, selectionChanged, columnClicked;
@@ -123,7 +141,7 @@ TEST_F(ListViewTest, FlagsFollowARealNotificationSequence) {
     EXPECT_FALSE(seen.back().selectionChanged);
 }
 
-TEST_F(ListViewTest, RowOperations) {
+TEST_P(ListViewTest, RowOperations) {
     Fill(list, {L"r0", L"r1", L"r2", L"r3", L"r4"});
     EXPECT_EQ(list.GetItemId(2), 3);
     EXPECT_EQ(list.FindItemById(4), 3);
@@ -159,7 +177,7 @@ TEST_F(ListViewTest, RowOperations) {
     EXPECT_TRUE(IsWindowEnabled(list.ListWindow()));
 }
 
-TEST_F(ListViewTest, SortsByTextWithoutBracketsIgnoringCase) {
+TEST_P(ListViewTest, SortsByTextWithoutBracketsIgnoringCase) {
     struct Case {
         std::vector<std::wstring> rows;
         bool descending;
@@ -182,7 +200,7 @@ TEST_F(ListViewTest, SortsByTextWithoutBracketsIgnoringCase) {
     EXPECT_EQ(ListViewUIControl::SortKey(L"[Sales] team"), L"Sales team");
 }
 
-TEST_F(ListViewTest, ColumnsAreMeasuredAgainstTheBaseWidth) {
+TEST_P(ListViewTest, ColumnsAreMeasuredAgainstTheBaseWidth) {
     ListViewUIControl fresh(kOther);
     fresh.Attach(dialog.Window()); // no columns yet after this? the fixture added two
     while (fresh.GetColumnCount() > 0)
@@ -198,6 +216,78 @@ TEST_F(ListViewTest, ColumnsAreMeasuredAgainstTheBaseWidth) {
     EXPECT_EQ(missing.AddItem(1, false), -1);
     EXPECT_EQ(missing.GetItemText(0, 0, 50), L"");
 }
+
+TEST_P(ListViewTest, SelectionAndFocusStayWithTheirRowsWhenRowsMove) {
+    constexpr int kAnyRow = -2;
+    struct Case {
+        const char* what;
+        std::function<void(ListViewUIControl&, ListViewUIControl&)> change;
+        std::vector<std::wstring> rows;
+        std::vector<int> selected;
+        int focused;
+    };
+    const Case cases[] = {
+        {"sort descending",
+         [](auto& l, auto&) { l.SortItems(0, true); },
+         {L"e", L"d", L"c", L"b", L"a"},
+         {1, 3},
+         3},
+        {"copy to the top",
+         [](auto& l, auto& o) { o.CopyItemTo(0, l); },
+         {L"x", L"a", L"b", L"c", L"d", L"e"},
+         {2, 4},
+         2},
+        {"delete above", [](auto& l, auto&) { l.DeleteItem(0); }, {L"b", L"c", L"d", L"e"}, {0, 2}, 0},
+        // Where the focus goes when its row is deleted is the list view's business.
+        {"delete the selected",
+         [](auto& l, auto&) { l.DeleteSelectedItems(); },
+         {L"a", L"c", L"e"},
+         {},
+         kAnyRow},
+    };
+    for (const auto& c : cases) {
+        list.DeleteAllItems();
+        other.DeleteAllItems();
+        Fill(list, {L"a", L"b", L"c", L"d", L"e"});
+        Fill(other, {L"x"});
+        list.SelectItem(1); // b
+        list.SelectItem(3); // d
+        ListView_SetItemState(list.ListWindow(), 1, LVIS_FOCUSED, LVIS_FOCUSED);
+        c.change(list, other);
+        EXPECT_EQ(Names(list), c.rows) << c.what;
+        EXPECT_EQ(Selected(list), c.selected) << c.what;
+        if (c.focused != kAnyRow) {
+            EXPECT_EQ(ListView_GetNextItem(list.ListWindow(), -1, LVNI_FOCUSED), c.focused) << c.what;
+        }
+    }
+}
+
+TEST_P(ListViewTest, RowsFilledWhileRedrawingIsOffAreThereWhenAsked) {
+    list.SetRedraw(false);
+    Fill(list, {L"a", L"b", L"c"});
+    list.SelectItem(2); // the model selects a row before it turns redrawing on
+    EXPECT_EQ(list.GetSelectedCount(), 1);
+    list.SetRedraw(true);
+    EXPECT_EQ(Names(list), (std::vector<std::wstring>{L"a", L"b", L"c"}));
+    EXPECT_EQ(Selected(list), (std::vector<int>{2}));
+}
+
+TEST_P(ListViewTest, TypingALetterInTheListSelectsTheFirstNameWithIt) {
+    // Each list keeps its own typed prefix, so each gets one fresh letter.
+    const auto type = [](ListViewUIControl& l, wchar_t c) {
+        SetFocus(l.ListWindow());
+        SendMessageW(l.ListWindow(), WM_CHAR, c, 1); // a repeat count of 1, as a key press has
+        TestDialog::Pump();
+        return Selected(l);
+    };
+    Fill(list, {L"Anna", L"bert", L"Carol", L"Cid", L"[Clients]"});
+    Fill(other, {L"Anna", L"bert", L"Carol"});
+    EXPECT_EQ(type(list, L'c'), (std::vector<int>{2}));
+    EXPECT_EQ(type(other, L'B'), (std::vector<int>{1})) << "case is ignored";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothKinds, ListViewTest, ::testing::Values(DWORD{0}, DWORD{LVS_OWNERDATA}),
+                         [](const auto& info) { return info.param ? "OwnerData" : "StoredRows"; });
 
 // The subclassing mechanism on a plain edit control.
 class Recorder : public WindowSubclasser {

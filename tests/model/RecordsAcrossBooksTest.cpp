@@ -87,9 +87,14 @@ int ListedMailbox(PhonebookDB& db, const std::wstring& name) {
 
 class RecordsAcrossBooks : public testing::Test {
 protected:
-    RecordsAcrossBooks() : dialog({{L"SysListView32", kMainList, LVS_REPORT | LVS_SHOWSELALWAYS, 5, 5, 200, 120, L""}}) {
+    RecordsAcrossBooks()
+        : dialog({{L"SysListView32", kMainList, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA, 5, 5, 200, 120, L""}}) {
         store_test::UseEnglishTexts();
         list.Attach(dialog.Window());
+        dialog.onNotify = [this](int id, NMHDR* header) {
+            list.OnNotify(WM_NOTIFY, id, header);
+            dialog.notifyAnswered = list.answered;
+        };
         model = std::make_unique<CPhonebook>(dialog.Window());
         model->BindEntryList(&list);
     }

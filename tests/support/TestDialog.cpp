@@ -89,8 +89,9 @@ INT_PTR CALLBACK TestDialog::Proc(HWND window, UINT message, WPARAM wParam, LPAR
         return FALSE;
     if (message == WM_NOTIFY && self->onNotify) {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
+        self->notifyAnswered = false;
         self->onNotify(static_cast<int>(header->idFrom), header);
-        return FALSE;
+        return self->notifyAnswered ? TRUE : FALSE;
     }
     if (message == WM_COMMAND && self->onCommand) {
         self->onCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));

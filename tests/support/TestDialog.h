@@ -29,6 +29,8 @@ public:
     HWND Control(int id) const { return GetDlgItem(window_, id); }
 
     std::function<void(int controlId, NMHDR* header)> onNotify;
+    // Set by onNotify when it left an answer in DWLP_MSGRESULT that the sender must get.
+    bool notifyAnswered = false;
     std::function<void(int controlId, int code, HWND from)> onCommand;
     std::function<INT_PTR(UINT message, WPARAM, LPARAM)> onMessage; // others; return TRUE if handled
 

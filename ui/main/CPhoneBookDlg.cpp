@@ -131,8 +131,8 @@ INT_PTR CPhoneBookDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_NOTIFY: {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (header && header->idFrom == IDC_ENTRY_LIST)
-            OnListNotify(header);
+        if (header && header->idFrom == IDC_ENTRY_LIST && OnListNotify(header))
+            return TRUE; // the list's question is answered in DWLP_MSGRESULT
         break;
     }
     case WM_DRAWITEM:
@@ -317,9 +317,13 @@ void CPhoneBookDlg::OnCommand(int id, int code) {
     }
 }
 
-void CPhoneBookDlg::OnListNotify(const NMHDR* header) {
+bool CPhoneBookDlg::OnListNotify(const NMHDR* header) {
     if (!listControl)
-        return; // closing
+        return false; // closing
+    if (ListViewUIControl::AsksForRows(header)) {
+        listControl->OnNotify(WM_NOTIFY, static_cast<int>(header->idFrom), header);
+        return listControl->answered;
+    }
     const int selected = listControl->GetSelectedCount();
     Enable(window, IDC_EDIT_BUTTON, selected == 1 && editable);
     Enable(window, IDC_DELETE_BUTTON, selected > 0 && editable);
@@ -330,6 +334,7 @@ void CPhoneBookDlg::OnListNotify(const NMHDR* header) {
             DestroyWindow(copyButton);
     }
     listControl->OnNotify(WM_NOTIFY, static_cast<int>(header->idFrom), header);
+    return false;
 }
 
 void CPhoneBookDlg::OnDrawItem(const DRAWITEMSTRUCT* item) {

@@ -72,7 +72,8 @@ private:
     void OnInitDialog();
     SIZE InitialSize() const;
     void OnCommand(int id, int code);
-    void OnListNotify(const NMHDR* header);
+    // True when the list asked for rows and its answer is in DWLP_MSGRESULT.
+    bool OnListNotify(const NMHDR* header);
     void OnDrawItem(const DRAWITEMSTRUCT* item);
     void OnSearchChanged();
     void OnSize(int clientWidth);
