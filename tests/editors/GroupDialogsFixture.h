@@ -117,11 +117,15 @@ inline bool IsHebrew(const std::wstring& text) {
 class GroupDialogsTest : public ::testing::Test {
 protected:
     GroupDialogsTest()
-        : host({{L"SysListView32", kMainList, LVS_REPORT | LVS_SHOWSELALWAYS, 5, 5, 200, 90, L""}}, 260,
-               120) {
+        : host({{L"SysListView32", kMainList, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA, 5, 5, 200, 90, L""}},
+               260, 120) {
         store_test::UseEnglishTexts();
         Application::Current().instance = GetModuleHandleW(nullptr);
         list.Attach(host.Window());
+        host.onNotify = [this](int id, NMHDR* header) {
+            list.OnNotify(WM_NOTIFY, id, header);
+            host.notifyAnswered = list.answered;
+        };
         model = std::make_unique<CPhonebook>(host.Window());
         model->BindEntryList(&list);
     }

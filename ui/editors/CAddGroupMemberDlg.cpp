@@ -214,14 +214,23 @@ void CAddGroupMemberDlg::OnCommand(int id, int code) {
     }
 }
 
-void CAddGroupMemberDlg::OnNotify(int controlId, const NMHDR& header) {
-    if (controlId == IDC_PICKER_CANDIDATES && candidateList) {
-        UpdateCandidateButtons();
-        candidateList->OnNotify(WM_NOTIFY, controlId, &header);
-    } else if (controlId == IDC_PICKER_CHOSEN && chosenList) {
-        UpdateChosenButtons();
-        chosenList->OnNotify(WM_NOTIFY, controlId, &header);
+bool CAddGroupMemberDlg::OnNotify(int controlId, const NMHDR& header) {
+    ListViewUIControl* list = controlId == IDC_PICKER_CANDIDATES ? candidateList.get()
+                              : controlId == IDC_PICKER_CHOSEN   ? chosenList.get()
+                                                                 : nullptr;
+    if (!list)
+        return false;
+    if (ListViewUIControl::AsksForRows(&header)) {
+        // Painting, not the user: the buttons stay as they are.
+        list->OnNotify(WM_NOTIFY, controlId, &header);
+        return list->answered;
     }
+    if (list == candidateList.get())
+        UpdateCandidateButtons();
+    else
+        UpdateChosenButtons();
+    list->OnNotify(WM_NOTIFY, controlId, &header);
+    return false;
 }
 
 bool CAddGroupMemberDlg::OnMessage(UINT message, WPARAM, LPARAM) {

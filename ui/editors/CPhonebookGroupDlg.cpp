@@ -214,11 +214,14 @@ void CPhonebookGroupDlg::OnCommand(int id, int code) {
     }
 }
 
-void CPhonebookGroupDlg::OnNotify(int controlId, const NMHDR& header) {
+bool CPhonebookGroupDlg::OnNotify(int controlId, const NMHDR& header) {
     if (controlId != IDC_GROUP_MEMBERS || !memberList)
-        return;
+        return false;
     memberList->OnNotify(WM_NOTIFY, controlId, &header);
+    if (ListViewUIControl::AsksForRows(&header))
+        return memberList->answered; // painting, not the user: the buttons stay as they are
     UpdateButtons();
+    return false;
 }
 
 void CPhonebookGroupDlg::OnDrawItem(const DRAWITEMSTRUCT& item) {

@@ -72,7 +72,7 @@ public:
 protected:
     bool OnInit() override;
     void OnCommand(int id, int code) override;
-    void OnNotify(int controlId, const NMHDR& header) override;
+    bool OnNotify(int controlId, const NMHDR& header) override;
     void OnDrawItem(const DRAWITEMSTRUCT& item) override;
     void OnPainted() override;
 

@@ -40,9 +40,8 @@ INT_PTR ModalDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case WM_NOTIFY:
         if (const auto* header = reinterpret_cast<const NMHDR*>(lParam)) {
-            OnNotify(static_cast<int>(header->idFrom), *header);
-            // The lists' notifications want the default answer (0) from the dialog.
-            return FALSE;
+            // Other notifications want the default answer (0) from the dialog.
+            return OnNotify(static_cast<int>(header->idFrom), *header) ? TRUE : FALSE;
         }
         return FALSE;
     case WM_DRAWITEM:

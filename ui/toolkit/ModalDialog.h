@@ -28,8 +28,9 @@ protected:
     virtual bool OnInit() { return true; }
     // WM_COMMAND: the control (or command) id and the notification code.
     virtual void OnCommand(int /*id*/, int /*code*/) {}
-    // WM_NOTIFY from a control.
-    virtual void OnNotify(int /*controlId*/, const NMHDR& /*header*/) {}
+    // WM_NOTIFY from a control; true when the answer is in DWLP_MSGRESULT (an owner-data list's
+    // question about its rows), false for the default answer.
+    virtual bool OnNotify(int /*controlId*/, const NMHDR& /*header*/) { return false; }
     // WM_DRAWITEM for an owner-drawn control.
     virtual void OnDrawItem(const DRAWITEMSTRUCT& /*item*/) {}
     // After the dialog has painted its background (WM_PAINT), for pictures drawn over it.
