@@ -105,6 +105,7 @@ private:
     void ShowMenu();
     void ImportCsv();
     void ExportCsv();
+    void RunCsvDialog(int mode, UINT pictureId);
     void CopyToTarget();
     void ShowAbout();
 };
