@@ -405,11 +405,11 @@ void CImportExportDlg::MoveSelectedField(int step) {
     fieldList_.SetCheck(target, state);
     std::swap(order_[static_cast<size_t>(selected)], order_[static_cast<size_t>(target)]);
     SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(target), 0);
-    UpdateMoveButtons();
-    // A button that the move disabled (the field reached an end) cannot keep the focus: give it
-    // to the list, where the keys go on working.
+    // A button that the move disables (the field reached an end) loses the focus to nobody: give
+    // it to the list, where the keys go on working.
     HWND focus = GetFocus();
-    if (focus && !IsWindowEnabled(focus) && GetParent(focus) == window)
+    UpdateMoveButtons();
+    if (focus && GetParent(focus) == window && !IsWindowEnabled(focus))
         SetFocus(list);
 }
 

@@ -69,7 +69,8 @@ std::string Utf16LittleEndian(const std::u16string& text) {
 }
 
 void WriteBytes(const std::wstring& path, const std::string& bytes) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     DWORD written = 0;
     EXPECT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
@@ -85,9 +86,15 @@ std::wstring TextOf(HWND dialog, int id) {
     text.resize(static_cast<size_t>(std::max(0, GetWindowTextW(control, text.data(), length + 1))));
     return text;
 }
-bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
-bool Visible(HWND dialog, int id) { return IsWindowVisible(GetDlgItem(dialog, id)) != FALSE; }
-int Focused() { return GetDlgCtrlID(GetFocus()); }
+bool Enabled(HWND dialog, int id) {
+    return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
+}
+bool Visible(HWND dialog, int id) {
+    return IsWindowVisible(GetDlgItem(dialog, id)) != FALSE;
+}
+int Focused() {
+    return GetDlgCtrlID(GetFocus());
+}
 
 // A key as the dialog's own loop hands it over: the dialog manager first.
 void Key(HWND dialog, UINT key) {
@@ -101,10 +108,16 @@ void Key(HWND dialog, UINT key) {
         DispatchMessageW(&up);
 }
 // A click on a button: it takes the focus, then reports the click.
-void Click(HWND dialog, int id) { SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+void Click(HWND dialog, int id) {
+    SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+}
 // Selects the edit's text and types over it; "\b" empties it.
-void Type(HWND dialog, int id, const std::wstring& text) { UiDriver::Type(dialog, id, text); }
-void TypePath(HWND dialog, const std::wstring& path) { Type(dialog, IDC_CSV_PATH, path); }
+void Type(HWND dialog, int id, const std::wstring& text) {
+    UiDriver::Type(dialog, id, text);
+}
+void TypePath(HWND dialog, const std::wstring& path) {
+    Type(dialog, IDC_CSV_PATH, path);
+}
 
 int SelectedField(HWND dialog) {
     return static_cast<int>(SendDlgItemMessageW(dialog, IDC_CSV_FIELDS, LB_GETCURSEL, 0, 0));
@@ -214,8 +227,10 @@ protected:
     }
 
     // A phonebook holding the entries (and groups), opened by the model and listed.
-    std::wstring MakeBook(const Entries& entries, bool oldFormat = false, const std::vector<std::wstring>& groups = {}) {
-        const std::wstring path = books.File(L"book" + std::to_wstring(++bookCount) + (oldFormat ? L".pb" : L".qpb"));
+    std::wstring MakeBook(const Entries& entries, bool oldFormat = false,
+                          const std::vector<std::wstring>& groups = {}) {
+        const std::wstring path =
+            books.File(L"book" + std::to_wstring(++bookCount) + (oldFormat ? L".pb" : L".qpb"));
         if (oldFormat)
             EXPECT_TRUE(store_test::CreateOldFormatFile(path));
         else
@@ -224,8 +239,9 @@ protected:
         model->store.isNewFormat = 1;
         EXPECT_TRUE(model->store.Open(path, 0, false));
         for (const auto& e : entries)
-            EXPECT_EQ(model->AddNewEntry(e.name, e.fax, e.organization, e.phone, e.email, e.mailbox, false, false),
-                      PB_OK)
+            EXPECT_EQ(
+                model->AddNewEntry(e.name, e.fax, e.organization, e.phone, e.email, e.mailbox, false, false),
+                PB_OK)
                 << Utf8(e.name);
         for (const auto& g : groups)
             EXPECT_EQ(model->AddNewEntry(g, L"", L"", L"", L"", L"", false, false), PB_OK);
@@ -244,8 +260,9 @@ protected:
             }
             std::wstring mailbox = model->GetRowMailbox(row);
             mailbox.erase(0, mailbox.find_first_not_of(L' ')); // the old format pads it
-            found.push_back({model->GetRowName(row), model->GetRowFaxNumber(row), model->GetRowOrganization(row),
-                             model->GetRowPhoneNumber(row), model->GetRowEmailAddress(row), mailbox});
+            found.push_back({model->GetRowName(row), model->GetRowFaxNumber(row),
+                             model->GetRowOrganization(row), model->GetRowPhoneNumber(row),
+                             model->GetRowEmailAddress(row), mailbox});
         }
         return found;
     }
@@ -315,8 +332,8 @@ protected:
         });
     }
 
-    TempFolder files;           // CSV files: the folder's Greek name must not matter
-    TempFolder books{true};     // old-format paths pass through the ANSI code page: no Greek here
+    TempFolder files;       // CSV files: the folder's Greek name must not matter
+    TempFolder books{true}; // old-format paths pass through the ANSI code page: no Greek here
     int bookCount = 0;
     TestDialog host;
     ListViewUIControl list{kList};
@@ -325,7 +342,8 @@ protected:
     UiDriver driver; // made after the host, so the host is never taken for a dialog to answer
 };
 
-const Entry kAlice{L"Alice Archer", L"+1 555 0100", L"Archer & Co", L"555 0101", L"alice@archer.example", L"7"};
+const Entry kAlice{L"Alice Archer", L"+1 555 0100",          L"Archer & Co",
+                   L"555 0101",     L"alice@archer.example", L"7"};
 const Entry kBob{L"Bob Baker", L"555 0200"};
 
 // The labels of the field list's items, top to bottom.
@@ -346,8 +364,9 @@ std::vector<std::wstring> Labels(HWND dialog) {
 TEST_F(CsvDialogTest, OpensWithTheDefaultsOfItsModeAndTheUtf8BoxOnlyForNewFormatPhonebooks) {
     const std::wstring name = Text(TextId::FieldLabelName), part1 = Text(TextId::FieldLabelNamePart1),
                        part2 = Text(TextId::FieldLabelNamePart2), fax = Text(TextId::FieldLabelFax),
-                       organization = Text(TextId::FieldLabelOrganization), phone = Text(TextId::FieldLabelPhone),
-                       email = Text(TextId::FieldLabelEmail), mailbox = Text(TextId::FieldLabelMailbox);
+                       organization = Text(TextId::FieldLabelOrganization),
+                       phone = Text(TextId::FieldLabelPhone), email = Text(TextId::FieldLabelEmail),
+                       mailbox = Text(TextId::FieldLabelMailbox);
     const struct {
         const char* what;
         int mode;
@@ -453,7 +472,9 @@ TEST_F(CsvDialogTest, CustomDelimiterCountsWhenTheEditIsLeftAndAnEmptyEditReturn
 TEST_F(CsvDialogTest, SemicolonTypedAsTheFieldDelimiterImportsASemicolonFileEvenWhenEnterConfirms) {
     MakeBook({});
     const std::wstring file = files.File(L"semicolons.csv");
-    WriteBytes(file, "Alice Archer;+1 555 0100;Archer & Co;555 0101;alice@archer.example;7\r\nBob Baker;555 0200\r\n");
+    WriteBytes(
+        file,
+        "Alice Archer;+1 555 0100;Archer & Co;555 0101;alice@archer.example;7\r\nBob Baker;555 0200\r\n");
     CImportExportDlg dialog(host.Window(), CImportExportDlg::kModeImport, model.get(), true);
     const INT_PTR result = Run(dialog, [&](HWND window) {
         TypePath(window, file);
@@ -549,8 +570,9 @@ TEST_F(CsvDialogTest, OkRefusesWithANoticeWhatCannotRunAndTheDialogStaysOpen) {
             c.settings(window);
             notice = PressOkForNotice(window);
             EXPECT_EQ(Focused(), c.focused);
-            if (c.selected >= 0)
+            if (c.selected >= 0) {
                 EXPECT_EQ(SelectedField(window), c.selected);
+            }
         });
         EXPECT_EQ(result, IDCANCEL) << "still open after the notice";
         EXPECT_EQ(notice.caption, Text(c.caption));
@@ -573,10 +595,13 @@ TEST_F(CsvDialogTest, ImportsWhatSpreadsheetsAndTextEditorsWrite) {
         csv::ImportCounters counters;
     } cases[] = {
         {"CSV UTF-8 with its byte-order mark and a header row, which is refused",
-         "\xEF\xBB\xBF" + header + "Zo\xC3\xAB \xC3\x84rger,+49 30 5550100,Stra\xC3\x9F" "e AG,,zoe@example.de,12\r\n" +
+         "\xEF\xBB\xBF" + header +
+             "Zo\xC3\xAB \xC3\x84rger,+49 30 5550100,Stra\xC3\x9F"
+             "e AG,,zoe@example.de,12\r\n" +
              "\"Smith, John\",555-0101,,,,\r\n",
          {},
-         {{L"Smith, John", L"5550101"}, {L"Zo\u00EB \u00C4rger", L"+49 30 5550100", L"Stra\u00DFe AG", L"", L"zoe@example.de", L"12"}},
+         {{L"Smith, John", L"5550101"},
+          {L"Zo\u00EB \u00C4rger", L"+49 30 5550100", L"Stra\u00DFe AG", L"", L"zoe@example.de", L"12"}},
          {3, 2, 1, 0, 0}},
         {"Unicode text: UTF-16 with tabs, read whatever the UTF-8 box says",
          Utf16LittleEndian(u"Name\tFax number\r\n\u05E9\u05DC\u05D5\u05DD \u05DB\u05D4\u05DF\t03 555 0200\r\n"
@@ -585,10 +610,12 @@ TEST_F(CsvDialogTest, ImportsWhatSpreadsheetsAndTextEditorsWrite) {
              ChooseDelimiter(w, IDC_CSV_FIELD_DELIMITER, 1);
              Click(w, IDC_CSV_UTF8);
          },
-         {{L"\u0395\u03BB\u03AD\u03BD\u03B7", L"210 555 0300"}, {L"\u05E9\u05DC\u05D5\u05DD \u05DB\u05D4\u05DF", L"03 555 0200"}},
+         {{L"\u0395\u03BB\u03AD\u03BD\u03B7", L"210 555 0300"},
+          {L"\u05E9\u05DC\u05D5\u05DD \u05DB\u05D4\u05DF", L"03 555 0200"}},
          {3, 2, 1, 0, 0}},
         {"8-bit text with line feeds only, a blank line and no final line break",
-         "M\xFCller,089 555 0100,B\xE4" "ckerei\n\nZo\xEB,030 555 0200",
+         "M\xFCller,089 555 0100,B\xE4"
+         "ckerei\n\nZo\xEB,030 555 0200",
          [](HWND w) { Click(w, IDC_CSV_UTF8); },
          {{L"M\u00FCller", L"089 555 0100", L"B\u00E4ckerei"}, {L"Zo\u00EB", L"030 555 0200"}},
          {2, 2, 0, 0, 0}},
@@ -616,8 +643,10 @@ TEST_F(CsvDialogTest, ImportsWhatSpreadsheetsAndTextEditorsWrite) {
         if (std::find(expected.begin(), expected.end(), kAlice) == expected.end())
             expected.insert(expected.begin(), kAlice);
         Entries stored = Stored();
-        std::sort(stored.begin(), stored.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
-        std::sort(expected.begin(), expected.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+        std::sort(stored.begin(), stored.end(),
+                  [](const Entry& a, const Entry& b) { return a.name < b.name; });
+        std::sort(expected.begin(), expected.end(),
+                  [](const Entry& a, const Entry& b) { return a.name < b.name; });
         EXPECT_EQ(stored, expected);
         if (!everyRecordAdded) {
             EXPECT_EQ(notice.caption, Text(TextId::CsvImportTitle));
@@ -638,19 +667,23 @@ TEST(CsvImportSummary, SaysHowManyRecordsWereNotAddedAndWhy) {
         {"every record added", {4, 4, 0, 0, 0}, L""},
         {"refused records",
          {5, 3, 2, 0, 0},
-         L"2 of the 5 records in the file were not added to the phonebook.\n\n2 of these 2 records" + refused},
+         L"2 of the 5 records in the file were not added to the phonebook.\n\n2 of these 2 records" +
+             refused},
         {"refused records and duplicates",
          {6, 2, 1, 3, 0},
-         L"4 of the 6 records in the file were not added to the phonebook.\n\n1 of these 4 records" + refused +
+         L"4 of the 6 records in the file were not added to the phonebook.\n\n1 of these 4 records" +
+             refused +
              L" The others are explained below.\n\n3 of the 4 records were not added because the phonebook "
              L"already holds an entry with the same name and fax number."},
         {"one record over the limit",
          {2, 1, 0, 0, 1},
-         L"1 of the 2 records in the file were not added to the phonebook.\n\nThe phonebook is full: it holds at "
+         L"1 of the 2 records in the file were not added to the phonebook.\n\nThe phonebook is full: it "
+         L"holds at "
          L"most 1000 entries and groups."},
         {"several records over the limit",
          {5, 2, 0, 0, 3},
-         L"3 of the 5 records in the file were not added to the phonebook.\n\n3 records were not added because a "
+         L"3 of the 5 records in the file were not added to the phonebook.\n\n3 records were not added "
+         L"because a "
          L"phonebook holds at most 1000 entries and groups (0 places left)."},
         {"a record the phonebook refused for its blank name counts only as processed",
          {2, 1, 0, 0, 0},
@@ -663,7 +696,8 @@ TEST(CsvImportSummary, SaysHowManyRecordsWereNotAddedAndWhy) {
 TEST_F(CsvDialogTest, ImportIntoAPhonebookThatFillsUpCountsTheRecordsOverTheLimit) {
     MakeBook({});
     for (int i = 0; i < PhonebookDB::MaxRecords - 1; ++i)
-        ASSERT_EQ(store_test::AddTestEntry(model->store, L"Entry " + std::to_wstring(i), std::to_wstring(100000 + i)),
+        ASSERT_EQ(store_test::AddTestEntry(model->store, L"Entry " + std::to_wstring(i),
+                                           std::to_wstring(100000 + i)),
                   PB_OK);
     const std::wstring file = files.File(L"three.csv");
     WriteBytes(file, "Last One,555 0001\r\nOver One,555 0002\r\nOver Two,555 0003\r\n");
@@ -714,8 +748,8 @@ TEST_F(CsvDialogTest, ExportWritesTheEntriesTheListShowsWithoutGroupsUnderTheExt
 TEST_F(CsvDialogTest, ExportThenImportGivesBackTheSameEntries) {
     const Entries anyText{
         {L"Smith, John", L"+1 555 0100", L"Say \"hi\"", L" 555 0101 ", L"john@smith.example", L"7"},
-        {L"\u05E9\u05DC\u05D5\u05DD \u05DB\u05D4\u05DF", L"03-555-0200", L"\u05D7\u05D1\u05E8\u05D4 \u05D1\u05E2\"\u05DE",
-         L"", L"", L""},
+        {L"\u05E9\u05DC\u05D5\u05DD \u05DB\u05D4\u05DF", L"03-555-0200",
+         L"\u05D7\u05D1\u05E8\u05D4 \u05D1\u05E2\"\u05DE", L"", L"", L""},
         {L"\u0395\u03BB\u03AD\u03BD\u03B7", L"210 555 0300", L"Line one\r\nline two\nthree", L"", L"", L"12"},
         {L"\"Quoted\" name", L"555 0400", L"semi;colon\ttab", L"", L"a,b@example.com", L"999"},
     };
@@ -750,7 +784,7 @@ TEST_F(CsvDialogTest, ExportThenImportGivesBackTheSameEntries) {
         MakeBook(c.entries, c.oldFormat);
         const Entries original = Stored();
         ASSERT_EQ(original.size(), c.entries.size());
-        const std::wstring file = files.File(L"round trip.csv");
+        const std::wstring file = files.File(L"round trip " + std::to_wstring(&c - cases) + L".csv");
         ASSERT_EQ(Export(file, c.settings), IDOK);
 
         // The import's checked fields come in the export's order as the dialog opens.
@@ -806,22 +840,41 @@ TEST_F(CsvDialogTest, FileFaultsAreToldToTheUserAndTheDialogStaysOpen) {
         unsigned message;
         Entries stored;
     } cases[] = {
-        {"import of a missing file", CImportExportDlg::kModeImport, files.File(L"missing.csv"), {},
-         TextId::FileCannotBeOpenedMessage, {kAlice, kBob}},
-        {"import whose read fails part-way: what came before stays", CImportExportDlg::kModeImport,
+        {"export into a folder that does not exist",
+         CImportExportDlg::kModeExport,
+         files.File(L"no such folder\\out.csv"),
+         {},
+         TextId::FileCannotBeOpenedMessage,
+         {kAlice, kBob}},
+        {"export whose writes fail",
+         CImportExportDlg::kModeExport,
+         files.File(L"any.csv"),
+         [](DialogWithFiles& d) { d.sink = [] { return std::make_unique<FailingSink>(0, false); }; },
+         TextId::CsvWriteFailedMessage,
+         {kAlice, kBob}},
+        {"export whose last flush fails",
+         CImportExportDlg::kModeExport,
+         files.File(L"any.csv"),
+         [](DialogWithFiles& d) { d.sink = [] { return std::make_unique<FailingSink>(100, true); }; },
+         TextId::CsvWriteFailedMessage,
+         {kAlice, kBob}},
+        {"import of a missing file",
+         CImportExportDlg::kModeImport,
+         files.File(L"missing.csv"),
+         {},
+         TextId::FileCannotBeOpenedMessage,
+         {kAlice, kBob}},
+        // Last: what it adds stays.
+        {"import whose read fails part-way: what came before stays",
+         CImportExportDlg::kModeImport,
          files.File(L"any.csv"),
          [](DialogWithFiles& d) {
-             d.source = [] { return std::make_unique<FailingSource>("Carol,555 0300\r\nDora,555 0400\r\nEd,5"); };
+             d.source = [] {
+                 return std::make_unique<FailingSource>("Carol,555 0300\r\nDora,555 0400\r\nEd,5");
+             };
          },
-         TextId::CsvReadFailedMessage, {kAlice, kBob, {L"Carol", L"555 0300"}, {L"Dora", L"555 0400"}}},
-        {"export into a folder that does not exist", CImportExportDlg::kModeExport,
-         files.File(L"no such folder\\out.csv"), {}, TextId::FileCannotBeOpenedMessage, {kAlice, kBob}},
-        {"export whose writes fail", CImportExportDlg::kModeExport, files.File(L"any.csv"),
-         [](DialogWithFiles& d) { d.sink = [] { return std::make_unique<FailingSink>(0, false); }; },
-         TextId::CsvWriteFailedMessage, {kAlice, kBob}},
-        {"export whose last flush fails", CImportExportDlg::kModeExport, files.File(L"any.csv"),
-         [](DialogWithFiles& d) { d.sink = [] { return std::make_unique<FailingSink>(100, true); }; },
-         TextId::CsvWriteFailedMessage, {kAlice, kBob}},
+         TextId::CsvReadFailedMessage,
+         {kAlice, kBob, {L"Carol", L"555 0300"}, {L"Dora", L"555 0400"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -892,7 +945,8 @@ TEST_F(CsvDialogTest, BrowsePutsTheChosenFileIntoThePathAndHelpOpensTheModesTopi
 TEST_F(CsvDialogTest, RightToLeftDialogIsMirrored) {
     MakeBook({kAlice});
     CImportExportDlg dialog(host.Window(), CImportExportDlg::kModeExport, model.get(), true);
-    Run(dialog, [](HWND) {}, true);
+    Run(
+        dialog, [](HWND) {}, true);
     EXPECT_TRUE(driver.Seen().back().rightToLeftLayout);
 }
 
