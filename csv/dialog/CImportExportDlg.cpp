@@ -129,6 +129,9 @@ std::vector<CImportExportDlg::FieldItem> CImportExportDlg::InitialFields(int for
 }
 
 std::vector<CImportExportDlg::FieldItem> CImportExportDlg::FieldItems() const {
+    // Not showing: the list as the dialog would open (a run without the window, as in benchmarks).
+    if (!fieldList_.GetList())
+        return InitialFields(mode);
     std::vector<FieldItem> items;
     for (size_t i = 0; i < order_.size(); ++i)
         items.push_back({order_[i], fieldList_.GetCheck(static_cast<int>(i)) == 1});

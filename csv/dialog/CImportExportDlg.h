@@ -62,7 +62,7 @@ public:
     // result (IDOK after a successful import or export, IDCANCEL); -1 when it could not be shown.
     INT_PTR Run(bool rightToLeft);
 
-    // The field list as it stands (as the dialog opens for the mode, then as the user changed it).
+    // The field list as it stands: as the dialog opens for the mode, then as the user changed it.
     std::vector<FieldItem> FieldItems() const;
     // The checked fields, in list order.
     std::vector<Field> CheckedFields() const;
