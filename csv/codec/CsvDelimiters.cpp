@@ -28,6 +28,7 @@ CsvDelimiters::CsvDelimiters(const CsvLayout& layout)
     // the record delimiter as chosen ends a record.
     lineBreaks_ = IsLineBreak(record_) && field_.find_first_of(u"\r\n") == std::u16string::npos;
     quoting_ = record_.find(u'"') == std::u16string::npos && field_.find(u'"') == std::u16string::npos;
+    quoteEverything_ = !equal_ && (record_.starts_with(field_) || field_.starts_with(record_));
     lookahead_ = std::max({record_.size(), field_.size(), size_t(lineBreaks_ ? 2 : 1)});
     for (char16_t c : {record_[0], field_[0]}) {
         if (c < 128)
@@ -66,7 +67,10 @@ CsvDelimiters::Match CsvDelimiters::At(std::u16string_view text, size_t at, size
 bool CsvDelimiters::NeedsQuotes(std::u16string_view value) const {
     if (value.empty())
         return false;
-    if (IsBlank(value.front()) || IsBlank(value.back()) || value.find(u'"') != std::u16string_view::npos)
+    // A line break is quoted whatever the delimiters: other programs reading the file take it
+    // for the end of a record.
+    if (IsBlank(value.front()) || IsBlank(value.back()) ||
+        value.find_first_of(u"\"\r\n") != std::u16string_view::npos)
         return true;
     // A delimiter anywhere inside, or a tail of the value that, with what follows it in the
     // file, could make one.

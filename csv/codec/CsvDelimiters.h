@@ -33,6 +33,10 @@ public:
     const std::u16string& Record() const { return record_; }
     const std::u16string& Field() const { return field_; }
 
+    // When one delimiter begins the other (a field delimiter "a" and a record delimiter "ab"),
+    // a value could join the delimiter before it into the longer one; every value is then
+    // quoted, and a quote can be no delimiter's part.
+    bool QuoteEverything() const { return quoteEverything_; }
     // Whether `value`, written as it stands, would read back as something else.
     bool NeedsQuotes(std::u16string_view value) const;
 
@@ -44,6 +48,7 @@ private:
     bool equal_ = false;
     bool lineBreaks_ = false; // every line break ends a record
     bool quoting_ = true;
+    bool quoteEverything_ = false;
     size_t lookahead_ = 1;
     bool firstChars_[128] = {};
 };

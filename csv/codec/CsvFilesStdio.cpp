@@ -14,4 +14,8 @@ std::unique_ptr<ByteSink> CreateCsvSink(const std::u16string& path) {
     return StdioFile::CreateForWriting(ToUtf8(path));
 }
 
+std::unique_ptr<EightBitCodec> SystemEightBitCodec() {
+    return std::make_unique<EightBitCodec>();
+}
+
 } // namespace csv

@@ -59,7 +59,7 @@ bool CsvWriter::WriteRecord(const std::vector<std::u16string>& values) {
             // as a blank line and be passed over.
             const bool quote =
                 delimiters_.Quoting() &&
-                ((i == 0 && quoteFirst) || delimiters_.NeedsQuotes(v) ||
+                ((i == 0 && quoteFirst) || delimiters_.QuoteEverything() || delimiters_.NeedsQuotes(v) ||
                  (fax && v.find(u'-') != std::u16string::npos) || (values.size() == 1 && v.empty()));
             if (quote)
                 AppendQuoted(v, record_);
