@@ -67,8 +67,8 @@ constexpr int kButtonHeight = 25;
 constexpr int kImageBoxWidth = 14;
 constexpr int kImageBoxHeight = 13;
 
-// The browse filter and the mode's options: an import reads a file that exists; an export may
-// name a new one but never a read-only one. The open form serves both, so that the export's own
+// The mode's browse options: an import's file is checked when it is read; an export may name a
+// new file but never a read-only one. The open form serves both, so that the export's own
 // question about an existing file is the only one the user is asked.
 constexpr DWORD kImportBrowseOptions = OFN_HIDEREADONLY;
 constexpr DWORD kExportBrowseOptions =
