@@ -5,7 +5,7 @@
 #include "platform/ActivationScope.h"
 #include "platform/TextResourceLoader.h"
 #include "platform/WideFormat.h"
-#include "resources/ResourceIds.h"
+#include "store/NoticeDialog.h"
 #include "store/RecordBuffers.h"
 #include "store/StoreTexts.h"
 
@@ -64,32 +64,6 @@ template <class Header> void ClearHeader(Header& header) {
     CloseHeaderFile(header);
     std::memset(static_cast<void*>(&header), 0, sizeof(header));
     header.file = -1;
-}
-
-INT_PTR CALLBACK NoticeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_INITDIALOG: {
-        const auto* db = reinterpret_cast<const PhonebookDB*>(lParam);
-        SendDlgItemMessageW(dialog, IDC_STORE_NOTICE_ICON, STM_SETICON,
-                            reinterpret_cast<WPARAM>(LoadIconW(nullptr, IDI_WARNING)), 0);
-        SetWindowTextW(dialog, db->messageCaption.c_str());
-        SetDlgItemTextW(dialog, IDC_STORE_NOTICE_TEXT, db->messageText.c_str());
-        SetDlgItemTextW(dialog, IDC_STORE_NOTICE_BUTTON, db->buttonText.c_str());
-        return TRUE;
-    }
-    case WM_COMMAND:
-        // The button, Enter and Escape all end the notice the same way.
-        if (LOWORD(wParam) == IDC_STORE_NOTICE_BUTTON || LOWORD(wParam) == IDOK ||
-            LOWORD(wParam) == IDCANCEL) {
-            EndDialog(dialog, IDOK);
-            return TRUE;
-        }
-        break;
-    case WM_CLOSE:
-        EndDialog(dialog, IDOK);
-        return TRUE;
-    }
-    return FALSE;
 }
 
 } // namespace
@@ -252,12 +226,7 @@ bool PhonebookDB::Create(const std::wstring& createPath) {
 }
 
 int PhonebookDB::ShowMessageDialog() {
-    const int templateId = rightToLeft_ ? IDD_STORE_NOTICE_RTL : IDD_STORE_NOTICE;
-    pb::ActivationScope scope;
-    const INT_PTR result = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId), owner,
-                                           NoticeDialogProc, reinterpret_cast<LPARAM>(this));
-    // 0 means an invalid owner: the dialog did not appear either.
-    return result <= 0 ? -1 : static_cast<int>(result);
+    return NoticeDialog(messageCaption, messageText, buttonText).Run(owner, rightToLeft_ != 0);
 }
 
 int PhonebookDB::StoreMessageBox(HWND boxOwner, const std::wstring& caption, const std::wstring& text,

@@ -3,6 +3,7 @@
 #include "EngineCore.h"
 #include "PhonebookEngine.h"
 #include "MemoryFile.h"
+#include "PhonebookCsvCommand.h"
 #include "PhonebookFormat.h"
 #include "PhonebookRecovery.h"
 #include "PlatformFiles.h"
@@ -75,6 +76,12 @@ const char* const kUsage = "usage: pbtool create FILE [--old]\n"
                            "       pbtool add-member FILE GROUP ENTRY-NAME ENTRY-FAX\n"
                            "       pbtool import-lines FILE LINES|-\n"
                            "       pbtool recover DAMAGED NEW\n"
+                           "       pbtool import-csv FILE CSV [OPTIONS]\n"
+                           "       pbtool export-csv FILE CSV [OPTIONS]\n"
+                           "  options: --record-delimiter D (crlf), --field-delimiter D (comma),\n"
+                           "  --fields LIST (name,fax,organization,phone,email,mailbox; import also\n"
+                           "  name1,name2), --encoding utf8|ansi (utf8 for a new-format phonebook);\n"
+                           "  D: crlf, cr, lf, ff, tab, comma, semicolon or 1 to 4 characters\n"
                            "exit codes: 0 done, 1 refused or failed, 2 usage;\n"
                            "  recover: 0 every record came back into NEW, 3 NEW was made but some records\n"
                            "  are lost or came back as they were before the last change, 4 nothing could\n"
@@ -237,6 +244,11 @@ public:
         return 0;
     }
 
+    int Csv(PhonebookCsvCommand& command, bool import) {
+        return import ? command.Import(core_, *file_.io, key(), format_, out_, err_)
+                      : command.Export(core_, *file_.io, key(), format_, out_, err_);
+    }
+
     // Reads DAMAGED read-only, salvages what passes its checks, and makes NEW from it.
     int Recover(const std::string& damagedPath, const std::string& newPath) {
         std::vector<uint8_t> bytes;
@@ -371,6 +383,17 @@ int RunPhonebookTool(const std::vector<std::string>& a, std::istream& in, std::o
         return tool.Check(path);
     if (cmd == "recover" && a.size() == 3)
         return tool.Recover(path, a[2]);
+    if (cmd == "import-csv" || cmd == "export-csv") {
+        const bool import = cmd == "import-csv";
+        PhonebookCsvCommand csv;
+        if (!csv.Parse(import, {a.begin() + 2, a.end()}, err)) {
+            err << kUsage;
+            return 2;
+        }
+        if (int rc = tool.Open(path, !import))
+            return rc;
+        return tool.Csv(csv, import);
+    }
     const bool writes = cmd != "list";
     const bool known = (cmd == "list" && a.size() == 2) ||
                        (cmd == "add-entry" && a.size() >= 4 && a.size() <= 8) ||

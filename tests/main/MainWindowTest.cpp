@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -1156,6 +1158,46 @@ TEST_F(MainWindowTest, ListSearchAndSortAreAsBeforeOnceTheGroupEditorAndItsPicke
     PhonebookDB db;
     ASSERT_TRUE(db.Open(book, 0, true));
     EXPECT_EQ(store_test::MemberNames(db, store_test::IdOf(db, L"[Bobcats]")), (Rows{L"Bob", L"Carol"}));
+}
+
+// ---- CSV import and export -------------------------------------------------------------------
+
+TEST_F(MainWindowTest, CsvImportAndExportRunFromTheMenuAndTheListFollows) {
+    const std::wstring book = MakeBook(L"csv.qpb", kNames);
+    Start(book);
+    const std::wstring imported = folder.File(L"in.csv");
+    {
+        std::ofstream out(std::filesystem::path(imported), std::ios::binary);
+        out << "Dora,555 0199\r\nDaniel,555 0198\r\n";
+    }
+    const std::wstring exported = folder.File(L"out.csv");
+    const struct {
+        const char* what;
+        int command;
+        const wchar_t* search;
+        std::wstring path;
+        unsigned caption;
+    } cases[] = {
+        {"import", ID_CMD_IMPORT_CSV, L"", imported, TextId::CsvImportTitle},
+        {"export with a search in effect", ID_CMD_EXPORT_CSV, L"d", exported, TextId::CsvExportTitle},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TypeSearch(c.search);
+        UiDriver driver;
+        Script script(driver, window);
+        script.Then([&](HWND csvDialog) {
+            UiDriver::Type(csvDialog, IDC_CSV_PATH, c.path);
+            SendMessageW(GetDlgItem(csvDialog, IDOK), BM_CLICK, 0, 0);
+        });
+        Command(c.command);
+        ASSERT_EQ(script.Dialogs().size(), 1u);
+        EXPECT_EQ(script.Dialogs()[0].caption, Text(c.caption));
+    }
+    // The import's entries were listed once the dialog closed; the export wrote what the search
+    // left in the list.
+    EXPECT_EQ(ListRows(), (Rows{L"Daniel", L"Dora"}));
+    EXPECT_EQ(store_test::ReadBytes(exported), "Daniel,555 0198,,,,\r\nDora,555 0199,,,,\r\n");
 }
 
 // ---- Help and about from every source ---------------------------------------------------------

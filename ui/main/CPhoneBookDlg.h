@@ -107,6 +107,7 @@ private:
     void ShowMenu();
     void ImportCsv();
     void ExportCsv();
+    void RunCsvDialog(int mode, UINT pictureId);
     void CopyToTarget();
     void ShowAbout();
 };

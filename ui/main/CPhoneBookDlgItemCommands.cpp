@@ -4,6 +4,7 @@
 
 #include "app/CAboutDlg.h"
 #include "app/HelpTopic.h"
+#include "csv/dialog/CImportExportDlg.h"
 #include "lang/TextIds.h"
 #include "model/CPhonebook.h"
 #include "model/ListViewUIControl.h"
@@ -180,11 +181,22 @@ void CPhoneBookDlg::ImportCsv() {
                     MB_ICONWARNING | (rightToLeft ? MB_RTLREADING | MB_RIGHT : 0));
         return;
     }
+    RunCsvDialog(CImportExportDlg::kModeImport, IDB_CSV_IMPORT_PICTURE);
 }
 
 void CPhoneBookDlg::ExportCsv() {
     if (!model->IsOpen())
         return;
+    RunCsvDialog(CImportExportDlg::kModeExport, IDB_CSV_EXPORT_PICTURE);
+}
+
+void CPhoneBookDlg::RunCsvDialog(int mode, UINT pictureId) {
+    CImportExportDlg csvDialog(window, mode, model.get(), model->store.isNewFormat != 0);
+    csvDialog.picture.Load(pictureId);
+    csvDialog.showHelpTopic = ShowHelpTopic;
+    csvDialog.Run(rightToLeft);
+    // An import added entries without rows; the list shows them now.
+    model->Refresh(true);
 }
 
 void CPhoneBookDlg::CopyToTarget() {

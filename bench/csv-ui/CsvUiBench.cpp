@@ -1,0 +1,220 @@
+// Timings of the CSV import and export as the settings dialog runs them, under Wine: the real
+// engine beside the program, a model whose list lies in a visible dialog, real files in a
+// temporary folder.
+//
+//  - export: the entries of a 1000-record phonebook (the list as the model fills it) written to a
+//    new file, the file deleted before each run;
+//  - import: that file read into a new empty phonebook, made afresh before each run.
+// Both with the dialog's defaults (UTF-8, carriage return and line feed, comma, every field).
+// Usage: csv_ui_bench.exe [--runs N] [--records N]
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cwchar>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "csv/codec/CsvImporter.h"
+#include "csv/dialog/CImportExportDlg.h"
+#include "csv/dialog/CsvExportRun.h"
+#include "csv/dialog/CsvImportRun.h"
+#include "csv/dialog/CsvText.h"
+#include "csv/win/AnsiCodePage.h"
+#include "csv/win/Win32File.h"
+#include "model/CPhonebook.h"
+#include "model/ListViewUIControl.h"
+#include "platform/TextResourceLoader.h"
+#include "tests/support/TestDialog.h"
+
+namespace {
+
+using testing_support::TestDialog;
+
+constexpr int kListId = 1045;
+
+std::wstring ExeFolder() {
+    wchar_t file[MAX_PATH * 4] = {};
+    GetModuleFileNameW(nullptr, file, MAX_PATH * 4);
+    std::wstring path(file);
+    return path.substr(0, path.find_last_of(L'\\') + 1);
+}
+
+int Argument(int argc, wchar_t** argv, const wchar_t* name, int fallback) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::wcscmp(argv[i], name) == 0)
+            return std::max(1, _wtoi(argv[i + 1]));
+    return fallback;
+}
+
+struct Stats {
+    double median = 0, min = 0, max = 0;
+};
+
+Stats Measure(int runs, const std::function<bool()>& work, const std::function<void()>& prepare,
+              bool& failed) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        TestDialog::Pump();
+        prepare();
+        const auto start = std::chrono::steady_clock::now();
+        if (!work())
+            failed = true;
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.front(), times.back()};
+}
+
+// Values as people keep them: names with accents and commas, organizations with quotes, numbers
+// with dashes, a few mailboxes.
+const wchar_t* const kFirstNames[] = {L"Anna",  L"Bernd", L"Carla",  L"Daniel", L"Élodie", L"Frank",
+                                      L"Greta", L"Hans",  L"Ingrid", L"Jürgen", L"Karin",  L"Lukas"};
+const wchar_t* const kLastNames[] = {L"Becker", L"Schmidt", L"Weber", L"Wagner",  L"Hoffmann", L"Koch",
+                                     L"Müller", L"Klein",   L"Wolf",  L"Neumann", L"Braun",    L"Lange"};
+const wchar_t* const kOrganizations[] = {L"Becker & Sons", L"Nordlicht, GmbH", L"", L"The \"Town\" Hall",
+                                         L""};
+
+bool FillPhonebook(CPhonebook& model, int records) {
+    for (int i = 0; i < records; ++i) {
+        const std::wstring name = std::wstring(kFirstNames[i % std::size(kFirstNames)]) + L" " +
+                                  kLastNames[(i / std::size(kFirstNames)) % std::size(kLastNames)] + L" " +
+                                  std::to_wstring(i);
+        const std::wstring fax = L"+49 30 555-" + std::to_wstring(10000 + i);
+        const std::wstring phone = i % 3 ? L"030 555 " + std::to_wstring(20000 + i) : L"";
+        const std::wstring email = i % 2 ? L"person" + std::to_wstring(i) + L"@example.com" : L"";
+        const std::wstring mailbox = i % 7 ? L"" : std::to_wstring(1 + i % 999);
+        if (model.AddNewEntry(name, fax, kOrganizations[i % std::size(kOrganizations)], phone, email, mailbox,
+                              false, false) != PB_OK)
+            return false;
+    }
+    model.Refresh(true);
+    return model.GetRowCount() == records;
+}
+
+void RemoveFolder(const std::wstring& folder) {
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+                DeleteFileW((folder + found.cFileName).c_str());
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    const int runs = Argument(argc, argv, L"--runs", 11);
+    const int records = Argument(argc, argv, L"--records", 1000);
+    if (!TextResourceLoader::Initialize(ExeFolder() + L"Quilo\\Language Data\\V5.0\\en-US\\qztxtOL.dll",
+                                        false)) {
+        std::fprintf(stderr, "the English text library is missing beside the program\n");
+        return 1;
+    }
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder =
+        std::wstring(temp) + L"csv bench " + std::to_wstring(GetCurrentProcessId()) + L"\\";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring source = folder + L"source.qpb";
+    const std::wstring csvFile = folder + L"entries.csv";
+
+    bool failed = false;
+    {
+        TestDialog dialog({{L"SysListView32", kListId, LVS_REPORT | LVS_SHOWSELALWAYS, 5, 5, 290, 290, L""}},
+                          300, 300);
+        ListViewUIControl list(kListId);
+        list.Attach(dialog.Window());
+        CPhonebook model(dialog.Window());
+        model.BindEntryList(&list);
+        model.store.isNewFormat = 1;
+        if (!model.store.Create(source) || !model.store.Open(source, 0, false) ||
+            !FillPhonebook(model, records)) {
+            std::fprintf(stderr, "could not make the %d-record phonebook\n", records);
+            RemoveFolder(folder);
+            return 1;
+        }
+
+        CImportExportDlg exporting(dialog.Window(), CImportExportDlg::kModeExport, &model, true);
+        exporting.path = csvFile;
+        const Stats exportStats = Measure(
+            runs, [&] { return CsvExportRun(exporting).Run(); }, [&] { DeleteFileW(csvFile.c_str()); },
+            failed);
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        GetFileAttributesExW(csvFile.c_str(), GetFileExInfoStandard, &data);
+
+        int book = 0;
+        CImportExportDlg importing(dialog.Window(), CImportExportDlg::kModeImport, &model, true);
+        importing.path = csvFile;
+        // The import's own share: the file read and every record judged, with no store behind.
+        const csv::CsvLayout layout = importing.Layout();
+        const Stats readStats = Measure(
+            runs,
+            [&] {
+                auto file = csv::Win32File::OpenForReading(csvFile);
+                if (!file)
+                    return false;
+                const csv::AnsiCodePage codePage;
+                csv::CsvReader reader(*file, layout, codePage);
+                const csv::CsvRecordRules rules(AsU16(model.faxCharacters), AsU16(model.mailboxCharacters));
+                csv::ImportCounters counters;
+                const auto count = [](const csv::ImportedEntry&) { return csv::CsvImporter::kAdded; };
+                const bool done = csv::CsvImporter().Run(reader, rules, count, counters);
+                if (counters.added != records)
+                    std::fprintf(stderr, "read: %d of %d records accepted\n", counters.added, records);
+                return done && counters.added == records;
+            },
+            [] {}, failed);
+        const Stats importStats = Measure(
+            runs,
+            [&] {
+                CsvImportRun run(importing);
+                const bool done = run.Run();
+                if (run.counters.added != records)
+                    std::fprintf(
+                        stderr, "import: %d of %d records added (%d processed, %d rejected, %d duplicates)\n",
+                        run.counters.added, records, run.counters.processed, run.counters.rejected,
+                        run.counters.duplicates);
+                return done && run.counters.added == records;
+            },
+            [&] {
+                // A new empty phonebook for every run.
+                model.ClosePhonebook();
+                const std::wstring target = folder + L"import " + std::to_wstring(++book) + L".qpb";
+                model.store.isNewFormat = 1;
+                if (!model.store.Create(target) || !model.store.Open(target, 0, false))
+                    failed = true;
+                model.Refresh(true);
+            },
+            failed);
+        model.Refresh(true);
+        const int imported = model.GetRowCount();
+        model.ClosePhonebook();
+
+        std::printf("csv_ui_bench: %d records, %d runs, file of %lu bytes (UTF-8, CR LF, comma, 6 fields)\n",
+                    records, runs, data.nFileSizeLow);
+        std::printf("%-8s %10s %10s %10s\n", "task", "median ms", "min ms", "max ms");
+        std::printf("%-8s %10.1f %10.1f %10.1f\n", "export", exportStats.median, exportStats.min,
+                    exportStats.max);
+        std::printf("%-8s %10.1f %10.1f %10.1f\n", "import", importStats.median, importStats.min,
+                    importStats.max);
+        std::printf("%-8s %10.1f %10.1f %10.1f   (the import without the store: read and judge only)\n",
+                    "read", readStats.median, readStats.min, readStats.max);
+        if (imported != records) {
+            std::fprintf(stderr, "the last import listed %d entries, not %d\n", imported, records);
+            failed = true;
+        }
+    }
+    RemoveFolder(folder);
+    if (failed)
+        std::fprintf(stderr, "a run failed\n");
+    return failed ? 1 : 0;
+}

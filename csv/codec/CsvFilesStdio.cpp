@@ -1,0 +1,21 @@
+// The native side of CsvFiles.h: paths go to the C library as UTF-8.
+#include "csv/codec/CsvFiles.h"
+
+#include "csv/codec/StdioFile.h"
+#include "csv/codec/Utf8.h"
+
+namespace csv {
+
+std::unique_ptr<ByteSource> OpenCsvSource(const std::u16string& path) {
+    return StdioFile::OpenForReading(ToUtf8(path));
+}
+
+std::unique_ptr<ByteSink> CreateCsvSink(const std::u16string& path) {
+    return StdioFile::CreateForWriting(ToUtf8(path));
+}
+
+std::unique_ptr<EightBitCodec> SystemEightBitCodec() {
+    return std::make_unique<EightBitCodec>();
+}
+
+} // namespace csv

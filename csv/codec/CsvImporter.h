@@ -1,0 +1,26 @@
+#pragma once
+#include "csv/codec/CsvReader.h"
+#include "csv/codec/CsvRecordRules.h"
+#include "csv/codec/ImportCounters.h"
+#include "csv/codec/ImportedEntry.h"
+
+#include <functional>
+
+namespace csv {
+
+// Reads every record of a file and hands each acceptable one to the phonebook.
+class CsvImporter {
+public:
+    // Result codes of `add`, the phonebook engine's.
+    static constexpr int kAdded = 0;
+    static constexpr int kFull = 16;
+    static constexpr int kDuplicate = 18;
+
+    // `add` stores one entry and answers the engine's code. Unreadable or refused records are
+    // counted and the import goes on. False only when a read failed; `counters` then say how
+    // far it got.
+    bool Run(CsvReader& reader, const CsvRecordRules& rules,
+             const std::function<int(const ImportedEntry&)>& add, ImportCounters& counters);
+};
+
+} // namespace csv

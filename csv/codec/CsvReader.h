@@ -1,0 +1,73 @@
+#pragma once
+#include "csv/codec/ByteSource.h"
+#include "csv/codec/CsvDelimiters.h"
+#include "csv/codec/CsvLayout.h"
+#include "csv/codec/EightBitCodec.h"
+#include "csv/codec/TextDecoder.h"
+
+#include <string>
+#include <vector>
+
+namespace csv {
+
+enum class ReadStatus {
+    Record,    // `values` holds the next record
+    End,       // no record is left
+    ReadError, // the system failed a read; nothing more is read
+    Malformed, // a record that cannot be parsed (a quote that never closes, text after a
+               // closing quote); it was passed over and the next call goes on after it
+};
+
+// One value as the file gave it: a quoted value is taken as it stands, an unquoted one is
+// trimmed by the record rules.
+struct CsvValue {
+    std::u16string text;
+    bool quoted = false;
+};
+
+// Reads the records of a delimited text file one by one, whatever their length. Quoting is
+// that of RFC 4180: a value that begins with a double quote runs to the quote that closes it,
+// with a doubled quote inside standing for one quote, and may hold delimiters and line breaks.
+// Blank lines are passed over.
+class CsvReader {
+public:
+    // Keeps references to all three: they must outlive the reader.
+    CsvReader(ByteSource& source, const CsvLayout& layout, const EightBitCodec& codec);
+
+    // The values of the next record, at most one per field of the layout (the rest of a longer
+    // record is read and dropped; a shorter one gives fewer).
+    ReadStatus Next(std::vector<CsvValue>& values);
+    // The same, texts only.
+    ReadStatus Next(std::vector<std::u16string>& values);
+
+    const CsvLayout& layout() const { return layout_; }
+
+private:
+    enum class Parse { Done, Malformed };
+    struct RecordShape {
+        size_t count = 0;   // values the record held, dropped ones included
+        bool blank = true;  // every value unquoted white space
+        bool atEnd = false; // ended by the end of the file
+    };
+    Parse ParseRecord(std::vector<CsvValue>& values, RecordShape& shape);
+    bool AtOpeningQuote();
+    Parse ParseQuoted(std::u16string& value);
+    CsvDelimiters::Match DelimiterAt(size_t* length);
+    void SkipToRecordEnd(size_t valuesLeft);
+    // Makes `count` characters available from `at_`; false when the file ends first.
+    bool Have(size_t count);
+    bool Fill();
+    void Compact();
+
+    ByteSource& source_;
+    const CsvLayout& layout_;
+    CsvDelimiters delimiters_;
+    TextDecoder decoder_;
+    std::u16string text_; // decoded text not yet consumed, from `at_` on
+    size_t at_ = 0;
+    bool sourceDone_ = false;
+    bool readError_ = false;
+    std::string bytes_; // read buffer
+};
+
+} // namespace csv

@@ -1,0 +1,50 @@
+#pragma once
+#include "csv/codec/ByteSink.h"
+#include "csv/codec/CsvDelimiters.h"
+#include "csv/codec/CsvLayout.h"
+#include "csv/codec/EightBitCodec.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace csv {
+
+// Writes records to a delimited text file: no header record, no byte-order mark. A value is
+// enclosed in double quotes (inner quotes doubled) exactly when, written as it stands, it would
+// not read back the same: it holds a delimiter, a line break or a quote, begins or ends with
+// white space, is a fax number with a dash, or is the lone empty value of a record.
+// In an 8-bit file, characters the code page lacks become "?".
+class CsvWriter {
+public:
+    // Keeps references to all three: they must outlive the writer.
+    CsvWriter(ByteSink& sink, const CsvLayout& layout, const EightBitCodec& codec);
+
+    // The values of the layout's fields, in its order. Bytes are gathered and written in
+    // pieces, so a failure may show only at a later call or at `Finish`.
+    bool WriteRecord(const std::vector<std::u16string>& values);
+    // Writes what is gathered and closes the file; false when anything failed since the start.
+    bool Finish();
+
+    // The name an export writes to: ".csv" and ".txt" (any case) are kept, a final "." gets
+    // "csv", anything else gets ".csv".
+    static std::u16string ExportFileName(std::u16string_view path);
+
+private:
+    bool Flush();
+
+    ByteSink& sink_;
+    const CsvLayout& layout_;
+    const EightBitCodec& codec_;
+    CsvDelimiters delimiters_;
+    std::u16string record_;
+    std::string bytes_;
+    bool wroteAny_ = false;
+    bool failed_ = false;
+    bool finished_ = false;
+};
+
+// The same as CsvWriter::ExportFileName.
+std::u16string ExportFileName(std::u16string_view path);
+
+} // namespace csv

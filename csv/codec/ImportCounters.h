@@ -1,0 +1,14 @@
+#pragma once
+
+namespace csv {
+
+// What became of the records of one import; the summary is built from them.
+struct ImportCounters {
+    int processed = 0;  // records read (each one counted once, whatever became of it)
+    int added = 0;      // stored
+    int rejected = 0;   // refused by the record rules, or unreadable
+    int duplicates = 0; // refused by the phonebook: the same name and fax number exist
+    int overflow = 0;   // refused by the phonebook: it is full
+};
+
+} // namespace csv

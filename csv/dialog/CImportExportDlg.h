@@ -1,0 +1,128 @@
+#pragma once
+// The CSV settings dialog: the modal dialog in which the user sets up an import into the open
+// phonebook or an export of the entries the main window's list shows - the file, the record and
+// field delimiters, which fields take part in which order, and whether the file is UTF-8.
+// Confirming runs the import or export while the dialog is still open; it closes with OK only
+// when that succeeded, so that a failure leaves the user's settings in place to change.
+//
+// The object is also the settings record that the import and export read.
+//
+// Use:
+//   CImportExportDlg dialog(ownerWindow, CImportExportDlg::kModeImport, model, isNewFormat);
+//   dialog.picture.Load(IDB_CSV_IMPORT_PICTURE);
+//   dialog.showHelpTopic = ...;   // optional; without it the help button does nothing
+//   dialog.Run(rightToLeft);
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "csv/codec/CsvField.h"
+#include "csv/codec/CsvLayout.h"
+#include "csv/codec/ImportCounters.h"
+#include "ui/toolkit/CheckList.h"
+#include "ui/toolkit/ImageButton.h"
+#include "ui/toolkit/TransparentBitmap.h"
+
+class CPhonebook;
+
+namespace csv {
+class ByteSink;
+class ByteSource;
+} // namespace csv
+
+class CImportExportDlg {
+public:
+    static constexpr int kModeNone = 0;
+    static constexpr int kModeImport = 1;
+    static constexpr int kModeExport = 2;
+
+    // The fields an item of the field list stands for.
+    using Field = csv::CsvField;
+    struct FieldItem {
+        Field field;
+        bool checked;
+        bool operator==(const FieldItem&) const = default;
+    };
+
+    static constexpr wchar_t kImportHelpTopic[] = L"db_import_book";
+    static constexpr wchar_t kExportHelpTopic[] = L"db_export_book";
+    static constexpr size_t kDelimiterLimit = 4; // characters of a custom delimiter
+
+    // Neither the owner nor the model is owned. `utf8Offered`: the open phonebook is of the new
+    // format, whose texts are wide; only then can the user choose between UTF-8 and 8-bit.
+    CImportExportDlg(HWND owner, int mode, CPhonebook* model, bool utf8Offered);
+    virtual ~CImportExportDlg();
+    CImportExportDlg(const CImportExportDlg&) = delete;
+    CImportExportDlg& operator=(const CImportExportDlg&) = delete;
+
+    // Runs the dialog modally from template 156, or its right-to-left twin 32797. The dialog's
+    // result (IDOK after a successful import or export, IDCANCEL); -1 when it could not be shown.
+    INT_PTR Run(bool rightToLeft);
+
+    // The field list as it stands: as the dialog opens for the mode, then as the user changed it.
+    std::vector<FieldItem> FieldItems() const;
+    // The checked fields, in list order.
+    std::vector<Field> CheckedFields() const;
+    // The fields of the list as the dialog opens for `mode`.
+    static std::vector<FieldItem> InitialFields(int mode);
+    // The file's layout as the settings stand: delimiters, checked fields, encoding.
+    csv::CsvLayout Layout() const;
+
+    // The help topic of the dialog's mode.
+    std::wstring HelpTopic() const { return mode == kModeExport ? kExportHelpTopic : kImportHelpTopic; }
+    // Called by the help button with HelpTopic(); the program connects its help here.
+    std::function<void(const std::wstring& topic)> showHelpTopic;
+
+    // The file layer of the import and export. Tests put in files that fail on cue; null when
+    // the file cannot be opened (the caller then tells the user).
+    virtual std::unique_ptr<csv::ByteSource> OpenFileToRead(const std::wstring& filePath);
+    virtual std::unique_ptr<csv::ByteSink> CreateFileToWrite(const std::wstring& filePath);
+
+    const HWND owner;
+    const int mode;
+    CPhonebook* const model;
+    const bool utf8Offered;
+    bool useUtf8;                           // only the UTF-8 check box changes it
+    std::wstring recordDelimiter = L"\r\n"; // 1 to 4 characters
+    std::wstring fieldDelimiter = L",";     // 1 to 4 characters
+    std::wstring path;                      // as read from the path edit by OK
+    bool rightToLeft;                       // message boxes read right to left; Run sets it
+    TransparentBitmap picture;              // loaded by the caller; painted at control 1405
+    csv::ImportCounters counters;           // those of the last import run from the dialog
+    HWND window = nullptr;
+
+private:
+    static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnInitDialog();
+    void SetTexts();
+    void FillDelimiterLists();
+    void FillFieldList();
+    void SetUpButtons();
+    void OnCommand(int id, int code, HWND control);
+    void OnDrawItem(const DRAWITEMSTRUCT& item);
+    void OnPaint();
+
+    void UpdateMoveButtons();
+    void MoveSelectedField(int step);
+    void OnDelimiterChosen(int listId);
+    void OnCustomDelimiterLeft(int editId);
+    void Browse();
+    void OnOk();
+    bool RunImport();
+    bool RunExport();
+
+    void ShowNotice(unsigned titleId, unsigned messageId) const;
+    void SelectAndFocusField(Field field);
+
+    CheckList fieldList_;
+    // The field of each list item, in list order; moves with the items.
+    std::vector<Field> order_;
+    ImageButton browseButton_;
+    ImageButton upButton_;
+    ImageButton downButton_;
+    ImageButton helpButton_;
+};

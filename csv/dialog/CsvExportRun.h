@@ -1,0 +1,32 @@
+#pragma once
+// One export, run from the CSV dialog: writes the entries that the main window's list shows (the
+// search in effect, groups left out) to the file of the dialog's settings, after asking before
+// an existing file is replaced and refusing a read-only one.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+class CImportExportDlg;
+
+class CsvExportRun {
+public:
+    explicit CsvExportRun(CImportExportDlg& settings) : settings_(settings) {}
+
+    // True when every entry was written and the file closed cleanly. False when the user kept
+    // an existing file or the file could not be replaced, created or written; every failure has
+    // been told to the user, and a file that failed part-way is left as the system left it.
+    bool Run();
+
+    // The file that Run writes: the path of the settings with the extension rule applied.
+    std::wstring TargetPath() const;
+
+private:
+    // Whether the target may be written: true when it does not exist or the user agreed to
+    // replace it; false for a read-only file (the user was told) or when the user said no.
+    bool MayReplace(const std::wstring& target) const;
+    std::vector<std::u16string> RowValues(int row) const;
+    int ShowBox(unsigned messageId, const std::wstring& prefix, UINT flags) const;
+
+    CImportExportDlg& settings_;
+};

@@ -1,0 +1,24 @@
+#pragma once
+#include "EngineCore.h"
+#include "Record.h"
+
+#include <string>
+
+namespace pbengine {
+
+// An entry's six texts, wide.
+struct EntryTexts {
+    std::u16string name, fax, organization, phone, email, mailbox;
+};
+
+// The record the program's store adds for an entry the user typed, so that pbtool's imports
+// land in a file exactly as the program's would: texts in the file's encoding (cut to their
+// widths by the engine), and in an old-format file the mailbox right-aligned in three places.
+// This mirrors the model's FillRecord, which works on the engine's C structures instead.
+// PB_ERROR for a blank name, which the program never stores.
+int MakeEntryRecord(const EngineCore& core, Format format, const EntryTexts& texts, Record& out);
+
+// The mailbox as the user sees it: without the old format's padding.
+std::u16string MailboxShown(const std::u16string& stored);
+
+} // namespace pbengine

@@ -1,0 +1,258 @@
+#include "PhonebookCsvCommand.h"
+
+#include "EntryRecord.h"
+#include "PhonebookEngine.h"
+#include "PhonebookTool.h"
+
+#include "csv/codec/CsvFiles.h"
+#include "csv/codec/CsvImporter.h"
+#include "csv/codec/CsvReader.h"
+#include "csv/codec/CsvRecordRules.h"
+#include "csv/codec/CsvWriter.h"
+#include "lang/BuiltinTexts.h"
+
+#include <ostream>
+#include <sstream>
+
+namespace pbengine {
+namespace {
+
+using csv::CsvField;
+
+// Text ids of the characters a fax number and a mailbox may hold.
+constexpr unsigned kFaxCharactersText = 593;
+constexpr unsigned kMailboxCharactersText = 2498;
+
+const struct {
+    const char* name;
+    CsvField field;
+} kFieldNames[] = {
+    {"name", CsvField::Name},
+    {"name1", CsvField::NamePart1},
+    {"name2", CsvField::NamePart2},
+    {"fax", CsvField::FaxNumber},
+    {"organization", CsvField::Organization},
+    {"phone", CsvField::PhoneNumber},
+    {"email", CsvField::EmailAddress},
+    {"mailbox", CsvField::Mailbox},
+};
+
+const struct {
+    const char* name;
+    const char16_t* delimiter;
+} kDelimiterNames[] = {
+    {"crlf", u"\r\n"}, {"cr", u"\r"},   {"lf", u"\n"},       {"ff", u"\f"},
+    {"tab", u"\t"},    {"comma", u","}, {"semicolon", u";"},
+};
+
+// The longest delimiter the program's dialog takes.
+constexpr size_t kDelimiterMax = 4;
+
+// A delimiter by name, or as written, with \r \n \t \f and \\ for what a command line cannot hold.
+bool ParseDelimiter(const std::string& text, std::u16string& out) {
+    for (const auto& d : kDelimiterNames) {
+        if (text == d.name) {
+            out = d.delimiter;
+            return true;
+        }
+    }
+    std::string raw;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            raw += text[i];
+            continue;
+        }
+        switch (text[++i]) {
+        case 'r':
+            raw += '\r';
+            break;
+        case 'n':
+            raw += '\n';
+            break;
+        case 't':
+            raw += '\t';
+            break;
+        case 'f':
+            raw += '\f';
+            break;
+        case '\\':
+            raw += '\\';
+            break;
+        default:
+            return false;
+        }
+    }
+    out = FromUtf8(raw);
+    return !out.empty() && out.size() <= kDelimiterMax;
+}
+
+bool ParseFields(const std::string& text, bool import, std::vector<CsvField>& out) {
+    out.clear();
+    std::stringstream list(text);
+    for (std::string name; std::getline(list, name, ',');) {
+        bool known = false;
+        for (const auto& f : kFieldNames) {
+            // The export writes whole names only, as the program's export list offers.
+            if (name == f.name &&
+                (import || (f.field != CsvField::NamePart1 && f.field != CsvField::NamePart2))) {
+                out.push_back(f.field);
+                known = true;
+            }
+        }
+        if (!known)
+            return false;
+    }
+    return true;
+}
+
+bool Has(const std::vector<CsvField>& fields, CsvField f) {
+    return std::find(fields.begin(), fields.end(), f) != fields.end();
+}
+
+std::u16string BuiltinText(unsigned id) {
+    const char16_t* text = pb::FindBuiltinText(id);
+    return text ? text : u"";
+}
+
+} // namespace
+
+bool PhonebookCsvCommand::Parse(bool import, const std::vector<std::string>& args, std::ostream& err) {
+    import_ = import;
+    if (args.empty()) {
+        err << "no CSV file named\n";
+        return false;
+    }
+    file_ = args[0];
+    // The program's dialog opens with these fields checked, in this order.
+    layout_.fields = {CsvField::Name,        CsvField::FaxNumber,    CsvField::Organization,
+                      CsvField::PhoneNumber, CsvField::EmailAddress, CsvField::Mailbox};
+    for (size_t i = 1; i < args.size(); i += 2) {
+        const std::string& option = args[i];
+        if (i + 1 == args.size()) {
+            err << option << ": needs a value\n";
+            return false;
+        }
+        const std::string& value = args[i + 1];
+        bool ok = true;
+        if (option == "--record-delimiter")
+            ok = ParseDelimiter(value, layout_.recordDelimiter);
+        else if (option == "--field-delimiter")
+            ok = ParseDelimiter(value, layout_.fieldDelimiter);
+        else if (option == "--fields")
+            ok = ParseFields(value, import, layout_.fields);
+        else if (option == "--encoding" && (value == "utf8" || value == "ansi"))
+            utf8_ = value == "utf8";
+        else
+            ok = false;
+        if (!ok) {
+            err << option << " " << value << ": not understood\n";
+            return false;
+        }
+    }
+    // What the program's dialog insists on before an import.
+    if (import && !Has(layout_.fields, CsvField::Name) && !Has(layout_.fields, CsvField::NamePart1) &&
+        !Has(layout_.fields, CsvField::NamePart2)) {
+        err << "--fields: an import needs name, name1 or name2\n";
+        return false;
+    }
+    if (import && !Has(layout_.fields, CsvField::FaxNumber)) {
+        err << "--fields: an import needs fax\n";
+        return false;
+    }
+    return true;
+}
+
+csv::CsvLayout PhonebookCsvCommand::Layout(Format format) const {
+    csv::CsvLayout layout = layout_;
+    layout.utf8 = utf8_.value_or(format == Format::New);
+    return layout;
+}
+
+int PhonebookCsvCommand::Import(EngineCore& core, FileIo& io, uint64_t key, Format format, std::ostream& out,
+                                std::ostream& err) {
+    const csv::CsvLayout layout = Layout(format);
+    auto source = csv::OpenCsvSource(FromUtf8(file_));
+    if (!source) {
+        err << file_ << ": cannot be opened for reading\n";
+        return 1;
+    }
+    const auto codec = csv::SystemEightBitCodec();
+    csv::CsvReader reader(*source, layout, *codec);
+    const csv::CsvRecordRules rules(BuiltinText(kFaxCharactersText), BuiltinText(kMailboxCharactersText));
+    int failed = 0;
+    auto add = [&](const csv::ImportedEntry& e) {
+        Record record;
+        int rc = MakeEntryRecord(
+            core, format, {e.name, e.faxNumber, e.organization, e.phoneNumber, e.emailAddress, e.mailbox},
+            record);
+        uint16_t id = 0;
+        if (rc == PB_OK)
+            rc = core.Add(io, key, record, id);
+        if (rc != PB_OK && rc != PB_DUPLICATE && rc != PB_FULL)
+            ++failed;
+        return rc;
+    };
+    csv::ImportCounters counters;
+    const bool read = csv::CsvImporter().Run(reader, rules, add, counters);
+    out << "processed " << counters.processed << ", added " << counters.added << ", rejected "
+        << counters.rejected << ", duplicates " << counters.duplicates << ", full " << counters.overflow
+        << ", failed " << failed << "\n";
+    if (!read) {
+        err << file_ << ": a read failed; the records before it were imported\n";
+        return 1;
+    }
+    if (counters.added == 0) {
+        err << file_ << ": nothing was imported\n";
+        return 1;
+    }
+    return 0;
+}
+
+int PhonebookCsvCommand::Export(EngineCore& core, FileIo& io, uint64_t key, Format format, std::ostream& out,
+                                std::ostream& err) {
+    const csv::CsvLayout layout = Layout(format);
+    const std::string path = ToUtf8(csv::ExportFileName(FromUtf8(file_)));
+    auto sink = csv::CreateCsvSink(FromUtf8(path));
+    if (!sink) {
+        err << path << ": cannot be created\n";
+        return 1;
+    }
+    const auto codec = csv::SystemEightBitCodec();
+    csv::CsvWriter writer(*sink, layout, *codec);
+    // Every entry, in the phonebook's own order (that of adding), so that an export imported
+    // into an empty phonebook gives the same phonebook.
+    uint32_t position = 0;
+    bool atEnd = false;
+    PatternMatcher all({});
+    int written = 0;
+    bool ok = true;
+    std::vector<std::u16string> values;
+    auto write = [&](const Record& r, Format f) {
+        if (r.IsGroup() || !ok)
+            return;
+        values.clear();
+        for (CsvField field : layout.fields) {
+            const int text = field == CsvField::FaxNumber      ? kFax
+                             : field == CsvField::Organization ? kOrganization
+                             : field == CsvField::PhoneNumber  ? kPhone
+                             : field == CsvField::EmailAddress ? kEmail
+                             : field == CsvField::Mailbox      ? kMailbox
+                                                               : kName;
+            std::u16string value = core.ToWide(r.text[text], f);
+            values.push_back(text == kMailbox ? MailboxShown(value) : value);
+        }
+        ok = writer.WriteRecord(values);
+        written += ok;
+    };
+    while (ok && !atEnd && core.FindNext(io, key, all, position != 0, position, atEnd, write)) {
+    }
+    ok = writer.Finish() && ok;
+    if (!ok) {
+        err << path << ": writing failed (the disk may be full); the file is incomplete\n";
+        return 1;
+    }
+    out << "exported " << written << " entries to " << path << "\n";
+    return 0;
+}
+
+} // namespace pbengine

@@ -1,0 +1,953 @@
+// The CSV settings dialog, run modally from the program's own templates over phonebooks that the
+// real engine writes in the test, driven as a person would (keys, typing, Tab, clicks), with the
+// import and export it runs on real files. Notices and message boxes are real; the UI driver
+// answers them on the test's own thread.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "csv/codec/ByteSink.h"
+#include "csv/codec/ByteSource.h"
+#include "csv/dialog/CImportExportDlg.h"
+#include "csv/dialog/CsvImportRun.h"
+#include "lang/TextIds.h"
+#include "model/CPhonebook.h"
+#include "resources/ResourceIds.h"
+#include "tests/store/StoreTestSupport.h"
+#include "tests/support/TestDialog.h"
+#include "tests/support/UiDriver.h"
+
+namespace {
+
+using store_test::TempFolder;
+using store_test::Text;
+using testing_support::SeenDialog;
+using testing_support::TestDialog;
+using testing_support::UiDriver;
+using Field = CImportExportDlg::Field;
+using FieldItem = CImportExportDlg::FieldItem;
+
+constexpr int kList = 1045;
+constexpr int kReaderList = 1262;
+
+struct Entry {
+    std::wstring name, fax, organization = L"", phone = L"", email = L"", mailbox = L"";
+    bool operator==(const Entry&) const = default;
+};
+using Entries = std::vector<Entry>;
+
+std::string Utf8(const std::wstring& text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string out(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), size, nullptr,
+                        nullptr);
+    return out;
+}
+
+void PrintTo(const Entry& e, std::ostream* os) {
+    *os << "{" << Utf8(e.name) << " | " << Utf8(e.fax) << " | " << Utf8(e.organization) << " | "
+        << Utf8(e.phone) << " | " << Utf8(e.email) << " | " << Utf8(e.mailbox) << "}";
+}
+
+// A UTF-16 little-endian file's bytes, byte-order mark first.
+std::string Utf16LittleEndian(const std::u16string& text) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : text) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    return bytes;
+}
+
+void WriteBytes(const std::wstring& path, const std::string& bytes) {
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+    CloseHandle(file);
+}
+
+// ---- What a person does in the dialog ----------------------------------------------------
+
+std::wstring TextOf(HWND dialog, int id) {
+    HWND control = GetDlgItem(dialog, id);
+    const int length = GetWindowTextLengthW(control);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    text.resize(static_cast<size_t>(std::max(0, GetWindowTextW(control, text.data(), length + 1))));
+    return text;
+}
+bool Enabled(HWND dialog, int id) {
+    return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
+}
+bool Visible(HWND dialog, int id) {
+    return IsWindowVisible(GetDlgItem(dialog, id)) != FALSE;
+}
+int Focused() {
+    return GetDlgCtrlID(GetFocus());
+}
+
+// A key as the dialog's own loop hands it over: the dialog manager first.
+void Key(HWND dialog, UINT key) {
+    MSG message{GetFocus(), WM_KEYDOWN, key, 0, 0, {}};
+    if (!IsDialogMessageW(dialog, &message)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    MSG up{GetFocus(), WM_KEYUP, key, 0, 0, {}};
+    if (!IsDialogMessageW(dialog, &up))
+        DispatchMessageW(&up);
+}
+// A click on a button: it takes the focus, then reports the click.
+void Click(HWND dialog, int id) {
+    SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+}
+// Selects the edit's text and types over it; "\b" empties it.
+void Type(HWND dialog, int id, const std::wstring& text) {
+    UiDriver::Type(dialog, id, text);
+}
+void TypePath(HWND dialog, const std::wstring& path) {
+    Type(dialog, IDC_CSV_PATH, path);
+}
+
+int SelectedField(HWND dialog) {
+    return static_cast<int>(SendDlgItemMessageW(dialog, IDC_CSV_FIELDS, LB_GETCURSEL, 0, 0));
+}
+// A click on the item's text (right of its check box) selects it.
+void SelectField(HWND dialog, int index) {
+    HWND list = GetDlgItem(dialog, IDC_CSV_FIELDS);
+    RECT item{};
+    SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    const LPARAM at = MAKELPARAM(item.left + 60, (item.top + item.bottom) / 2);
+    SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(list, WM_LBUTTONUP, 0, at);
+}
+// Space on the selected item toggles its check mark.
+void ToggleSelectedField(HWND dialog) {
+    SetFocus(GetDlgItem(dialog, IDC_CSV_FIELDS));
+    Key(dialog, VK_SPACE);
+}
+int ChosenItem(HWND dialog, int listId) {
+    return static_cast<int>(SendDlgItemMessageW(dialog, listId, CB_GETCURSEL, 0, 0));
+}
+// Picks the item of a closed delimiter list with the arrow keys, as a person would.
+void ChooseDelimiter(HWND dialog, int listId, int item) {
+    SetFocus(GetDlgItem(dialog, listId));
+    while (ChosenItem(dialog, listId) < item)
+        Key(dialog, VK_DOWN);
+    while (ChosenItem(dialog, listId) > item)
+        Key(dialog, VK_UP);
+}
+
+// ---- File layers that fail on cue ------------------------------------------------------------
+
+// Takes `goodWrites` writes, fails every later one, and fails the close when asked to (a full
+// disk often shows only when the last buffer is flushed).
+class FailingSink : public csv::ByteSink {
+public:
+    FailingSink(int goodWrites, bool failClose) : goodWrites_(goodWrites), failClose_(failClose) {}
+    bool Write(const void* data, size_t size) override {
+        if (goodWrites_-- <= 0)
+            return false;
+        bytes.append(static_cast<const char*>(data), size);
+        return true;
+    }
+    bool Close() override { return !failClose_; }
+    std::string bytes;
+
+private:
+    int goodWrites_;
+    bool failClose_;
+};
+
+// Gives its bytes a few at a time, then fails the read instead of reaching the end.
+class FailingSource : public csv::ByteSource {
+public:
+    explicit FailingSource(std::string bytes) : bytes_(std::move(bytes)) {}
+    csv::ReadResult Read(void* buffer, size_t size, size_t* got) override {
+        *got = 0;
+        if (at_ >= bytes_.size())
+            return csv::ReadResult::Error;
+        *got = std::min({size, bytes_.size() - at_, size_t{8}});
+        std::copy_n(bytes_.data() + at_, *got, static_cast<char*>(buffer));
+        at_ += *got;
+        return csv::ReadResult::Ok;
+    }
+
+private:
+    std::string bytes_;
+    size_t at_ = 0;
+};
+
+// The dialog with the test's file layer where the test gives one.
+class DialogWithFiles : public CImportExportDlg {
+public:
+    using CImportExportDlg::CImportExportDlg;
+    std::function<std::unique_ptr<csv::ByteSink>()> sink;
+    std::function<std::unique_ptr<csv::ByteSource>()> source;
+    std::unique_ptr<csv::ByteSource> OpenFileToRead(const std::wstring& filePath) override {
+        return source ? source() : CImportExportDlg::OpenFileToRead(filePath);
+    }
+    std::unique_ptr<csv::ByteSink> CreateFileToWrite(const std::wstring& filePath) override {
+        return sink ? sink() : CImportExportDlg::CreateFileToWrite(filePath);
+    }
+};
+
+// ---- Fixture ---------------------------------------------------------------------------------
+
+class CsvDialogTest : public ::testing::Test {
+protected:
+    CsvDialogTest()
+        : host({{L"SysListView32", kList, LVS_REPORT | LVS_SHOWSELALWAYS, 5, 5, 200, 90, L""},
+                {L"SysListView32", kReaderList, LVS_REPORT | LVS_SHOWSELALWAYS, 5, 100, 200, 90, L""}},
+               260, 200) {
+        store_test::UseEnglishTexts();
+        Application::Current().instance = GetModuleHandleW(nullptr);
+        list.Attach(host.Window());
+        readerList.Attach(host.Window());
+        model = std::make_unique<CPhonebook>(host.Window());
+        model->BindEntryList(&list);
+    }
+
+    void TearDown() override {
+        for (const auto& seen : driver.Seen())
+            if (seen.unexpected)
+                ADD_FAILURE() << "a dialog no step expected came up: " << Utf8(seen.caption) << ": "
+                              << Utf8(seen.Message());
+        EXPECT_EQ(driver.PendingSteps(), 0u) << "a dialog the test expected never came up";
+    }
+
+    // A phonebook holding the entries (and groups), opened by the model and listed.
+    std::wstring MakeBook(const Entries& entries, bool oldFormat = false,
+                          const std::vector<std::wstring>& groups = {}) {
+        const std::wstring path =
+            books.File(L"book" + std::to_wstring(++bookCount) + (oldFormat ? L".pb" : L".qpb"));
+        if (oldFormat)
+            EXPECT_TRUE(store_test::CreateOldFormatFile(path));
+        else
+            EXPECT_TRUE(model->store.Create(path));
+        model->ClosePhonebook();
+        model->store.isNewFormat = 1;
+        EXPECT_TRUE(model->store.Open(path, 0, false));
+        for (const auto& e : entries)
+            EXPECT_EQ(
+                model->AddNewEntry(e.name, e.fax, e.organization, e.phone, e.email, e.mailbox, false, false),
+                PB_OK)
+                << Utf8(e.name);
+        for (const auto& g : groups)
+            EXPECT_EQ(model->AddNewEntry(g, L"", L"", L"", L"", L"", false, false), PB_OK);
+        model->Refresh(true);
+        return path;
+    }
+
+    // Everything the open phonebook holds now, as the model lists it afresh (groups by name only).
+    Entries Stored() {
+        model->Refresh(true);
+        Entries found;
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            if (!model->IsEntryRow(row)) {
+                found.push_back({list.GetItemText(row, 0, 260), L""});
+                continue;
+            }
+            std::wstring mailbox = model->GetRowMailbox(row);
+            mailbox.erase(0, mailbox.find_first_not_of(L' ')); // the old format pads it
+            found.push_back({model->GetRowName(row), model->GetRowFaxNumber(row),
+                             model->GetRowOrganization(row), model->GetRowPhoneNumber(row),
+                             model->GetRowEmailAddress(row), mailbox});
+        }
+        return found;
+    }
+
+    bool NewFormat() const { return model->store.isNewFormat != 0; }
+
+    // Runs the dialog with the script acting in it; what the script leaves open is cancelled, so
+    // that a failed expectation never leaves the test waiting on a dialog.
+    INT_PTR Run(CImportExportDlg& dialog, const std::function<void(HWND)>& script, bool rightToLeft = false) {
+        driver.Then([script](HWND window) {
+            // The dialog's loop shows the dialog once it has nothing else to do, which may come
+            // after this step's timer; show it now, as the loop would, so the person sees it.
+            if (!IsWindowVisible(window)) {
+                ShowWindow(window, SW_SHOWNORMAL);
+                UpdateWindow(window);
+            }
+            script(window);
+            PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+        });
+        return dialog.Run(rightToLeft);
+    }
+
+    // The dialog (notice or message box) that `action` brings up, answered with `button`.
+    SeenDialog Answer(int button, const std::function<void()>& action) {
+        const size_t before = driver.Seen().size();
+        driver.ThenPress(button);
+        action();
+        if (driver.Seen().size() <= before) {
+            ADD_FAILURE() << "no dialog came up";
+            return {};
+        }
+        return driver.Seen()[before];
+    }
+    // OK pressed with nothing asked in between: the import or export runs and the dialog ends.
+    void PressOk(HWND dialog) { Click(dialog, IDOK); }
+    // OK that brings up the notice of the import's summary (or another notice), closed again.
+    SeenDialog PressOkForNotice(HWND dialog) {
+        return Answer(IDC_STORE_NOTICE_BUTTON, [dialog] { Click(dialog, IDOK); });
+    }
+
+    // Imports `file` with the settings the script makes, into the open phonebook; the dialog's
+    // result.
+    INT_PTR Import(const std::wstring& file, const std::function<void(HWND)>& settings = {},
+                   SeenDialog* notice = nullptr, csv::ImportCounters* counters = nullptr) {
+        CImportExportDlg dialog(host.Window(), CImportExportDlg::kModeImport, model.get(), NewFormat());
+        const INT_PTR result = Run(dialog, [&](HWND window) {
+            if (settings)
+                settings(window);
+            TypePath(window, file);
+            if (notice)
+                *notice = PressOkForNotice(window);
+            else
+                PressOk(window);
+        });
+        if (counters)
+            *counters = dialog.counters;
+        return result;
+    }
+
+    INT_PTR Export(const std::wstring& file, const std::function<void(HWND)>& settings = {}) {
+        CImportExportDlg dialog(host.Window(), CImportExportDlg::kModeExport, model.get(), NewFormat());
+        return Run(dialog, [&](HWND window) {
+            if (settings)
+                settings(window);
+            TypePath(window, file);
+            PressOk(window);
+        });
+    }
+
+    TempFolder files;       // CSV files: the folder's Greek name must not matter
+    TempFolder books{true}; // old-format paths pass through the ANSI code page: no Greek here
+    int bookCount = 0;
+    TestDialog host;
+    ListViewUIControl list{kList};
+    ListViewUIControl readerList{kReaderList};
+    std::unique_ptr<CPhonebook> model;
+    UiDriver driver; // made after the host, so the host is never taken for a dialog to answer
+};
+
+const Entry kAlice{L"Alice Archer", L"+1 555 0100",          L"Archer & Co",
+                   L"555 0101",     L"alice@archer.example", L"7"};
+const Entry kBob{L"Bob Baker", L"555 0200"};
+
+// The labels of the field list's items, top to bottom.
+std::vector<std::wstring> Labels(HWND dialog) {
+    std::vector<std::wstring> labels;
+    HWND list = GetDlgItem(dialog, IDC_CSV_FIELDS);
+    const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        wchar_t label[64] = {};
+        SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(label));
+        labels.push_back(label);
+    }
+    return labels;
+}
+
+// ---- Opening ---------------------------------------------------------------------------------
+
+TEST_F(CsvDialogTest, OpensWithTheDefaultsOfItsModeAndTheUtf8BoxOnlyForNewFormatPhonebooks) {
+    const std::wstring name = Text(TextId::FieldLabelName), part1 = Text(TextId::FieldLabelNamePart1),
+                       part2 = Text(TextId::FieldLabelNamePart2), fax = Text(TextId::FieldLabelFax),
+                       organization = Text(TextId::FieldLabelOrganization),
+                       phone = Text(TextId::FieldLabelPhone), email = Text(TextId::FieldLabelEmail),
+                       mailbox = Text(TextId::FieldLabelMailbox);
+    const struct {
+        const char* what;
+        int mode;
+        bool oldFormat;
+        unsigned caption;
+        std::vector<std::wstring> labels;
+        std::vector<FieldItem> fields;
+    } cases[] = {
+        {"import, new format",
+         CImportExportDlg::kModeImport,
+         false,
+         TextId::CsvImportTitle,
+         {name, part1, part2, fax, organization, phone, email, mailbox},
+         {{Field::Name, true},
+          {Field::NamePart1, false},
+          {Field::NamePart2, false},
+          {Field::FaxNumber, true},
+          {Field::Organization, true},
+          {Field::PhoneNumber, true},
+          {Field::EmailAddress, true},
+          {Field::Mailbox, true}}},
+        {"export, old format",
+         CImportExportDlg::kModeExport,
+         true,
+         TextId::CsvExportTitle,
+         {name, fax, organization, phone, email, mailbox},
+         {{Field::Name, true},
+          {Field::FaxNumber, true},
+          {Field::Organization, true},
+          {Field::PhoneNumber, true},
+          {Field::EmailAddress, true},
+          {Field::Mailbox, true}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeBook({kAlice}, c.oldFormat);
+        CImportExportDlg dialog(host.Window(), c.mode, model.get(), NewFormat());
+        Run(dialog, [&](HWND window) {
+            EXPECT_EQ(Labels(window), c.labels);
+            EXPECT_EQ(dialog.FieldItems(), c.fields);
+            EXPECT_EQ(ChosenItem(window, IDC_CSV_RECORD_DELIMITER), 1);
+            EXPECT_EQ(ChosenItem(window, IDC_CSV_FIELD_DELIMITER), 0);
+            EXPECT_FALSE(Visible(window, IDC_CSV_CUSTOM_RECORD_DELIMITER));
+            EXPECT_FALSE(Visible(window, IDC_CSV_CUSTOM_FIELD_DELIMITER));
+            // Nothing selected: neither move is possible.
+            EXPECT_FALSE(Enabled(window, IDC_CSV_MOVE_UP));
+            EXPECT_FALSE(Enabled(window, IDC_CSV_MOVE_DOWN));
+            // An old-format phonebook's file is 8-bit, without a choice.
+            EXPECT_EQ(Visible(window, IDC_CSV_UTF8), !c.oldFormat);
+            EXPECT_EQ(Enabled(window, IDC_CSV_UTF8), !c.oldFormat);
+            EXPECT_EQ(IsDlgButtonChecked(window, IDC_CSV_UTF8) == BST_CHECKED, !c.oldFormat);
+            EXPECT_EQ(SendDlgItemMessageW(window, IDC_CSV_CUSTOM_FIELD_DELIMITER, EM_GETLIMITTEXT, 0, 0), 4);
+        });
+        EXPECT_EQ(driver.Seen().back().caption, Text(c.caption));
+        EXPECT_EQ(dialog.recordDelimiter, L"\r\n");
+        EXPECT_EQ(dialog.fieldDelimiter, L",");
+        EXPECT_EQ(dialog.useUtf8, !c.oldFormat);
+    }
+}
+
+// ---- Settings as a person makes them ------------------------------------------------------
+
+TEST_F(CsvDialogTest, CustomDelimiterCountsWhenTheEditIsLeftAndAnEmptyEditReturnsToTheFirstChoice) {
+    MakeBook({});
+    const struct {
+        const char* what;
+        int listId, editId, customItem;
+        std::wstring CImportExportDlg::*delimiter;
+        std::wstring initial, firstChoice;
+    } cases[] = {
+        // The arrow keys pass over tab and form feed on their way, choosing each in turn.
+        {"field delimiter", IDC_CSV_FIELD_DELIMITER, IDC_CSV_CUSTOM_FIELD_DELIMITER, 2,
+         &CImportExportDlg::fieldDelimiter, L"\t", L","},
+        {"record delimiter", IDC_CSV_RECORD_DELIMITER, IDC_CSV_CUSTOM_RECORD_DELIMITER, 3,
+         &CImportExportDlg::recordDelimiter, L"\f", L"\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CImportExportDlg dialog(host.Window(), CImportExportDlg::kModeImport, model.get(), true);
+        Run(dialog, [&](HWND window) {
+            ChooseDelimiter(window, c.listId, c.customItem);
+            // The edit shows the delimiter as it stands, selected, with the focus; nothing changed yet.
+            EXPECT_TRUE(Visible(window, c.editId));
+            EXPECT_EQ(Focused(), c.editId);
+            EXPECT_EQ(TextOf(window, c.editId), c.initial);
+            EXPECT_EQ(dialog.*c.delimiter, c.initial);
+
+            SendDlgItemMessageW(window, c.editId, WM_CHAR, L';', 1); // typed over the selection
+            Key(window, VK_TAB);
+            EXPECT_NE(Focused(), c.editId);
+            EXPECT_EQ(dialog.*c.delimiter, L";");
+            EXPECT_EQ(ChosenItem(window, c.listId), c.customItem);
+
+            Type(window, c.editId, L"\b");
+            Key(window, VK_TAB);
+            EXPECT_EQ(dialog.*c.delimiter, c.firstChoice);
+            EXPECT_EQ(ChosenItem(window, c.listId), 0);
+            EXPECT_FALSE(Visible(window, c.editId));
+        });
+    }
+}
+
+TEST_F(CsvDialogTest, SemicolonTypedAsTheFieldDelimiterImportsASemicolonFileEvenWhenEnterConfirms) {
+    MakeBook({});
+    const std::wstring file = files.File(L"semicolons.csv");
+    WriteBytes(
+        file,
+        "Alice Archer;+1 555 0100;Archer & Co;555 0101;alice@archer.example;7\r\nBob Baker;555 0200\r\n");
+    CImportExportDlg dialog(host.Window(), CImportExportDlg::kModeImport, model.get(), true);
+    const INT_PTR result = Run(dialog, [&](HWND window) {
+        TypePath(window, file);
+        ChooseDelimiter(window, IDC_CSV_FIELD_DELIMITER, 2);
+        SendDlgItemMessageW(window, IDC_CSV_CUSTOM_FIELD_DELIMITER, WM_CHAR, L';', 1);
+        // Enter confirms while the edit still has the focus.
+        Key(window, VK_RETURN);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(Stored(), (Entries{kAlice, kBob}));
+}
+
+TEST_F(CsvDialogTest, MovedFieldsKeepTheirCheckMarksAndTheImportReadsValuesInTheirNewOrder) {
+    MakeBook({});
+    const std::wstring file = files.File(L"mailbox first.csv");
+    // Mailbox first; name in two parts.
+    WriteBytes(file, "7,Alice,Archer,+1 555 0100\r\n12,Bob,Baker,555 0200\r\n");
+    CImportExportDlg dialog(host.Window(), CImportExportDlg::kModeImport, model.get(), true);
+    const INT_PTR result = Run(dialog, [&](HWND window) {
+        // The last item: down is not possible, up is.
+        SelectField(window, 7);
+        EXPECT_FALSE(Enabled(window, IDC_CSV_MOVE_DOWN));
+        EXPECT_TRUE(Enabled(window, IDC_CSV_MOVE_UP));
+        for (int step = 0; step < 7; ++step)
+            Click(window, IDC_CSV_MOVE_UP);
+        EXPECT_EQ(SelectedField(window), 0);
+        EXPECT_FALSE(Enabled(window, IDC_CSV_MOVE_UP)) << "at the top";
+        EXPECT_TRUE(Enabled(window, IDC_CSV_MOVE_DOWN));
+        EXPECT_EQ(Focused(), IDC_CSV_FIELDS) << "the disabled button gave the focus to the list";
+        // A further press of the disabled button's command changes nothing.
+        SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_CSV_MOVE_UP, BN_CLICKED), 0);
+        EXPECT_EQ(dialog.FieldItems().front(), (FieldItem{Field::Mailbox, true}));
+
+        // Name off, both parts on (now items 1, 2, 3), and only the fax number after them.
+        for (int item : {1, 2, 3}) {
+            SelectField(window, item);
+            ToggleSelectedField(window);
+        }
+        for (int item : {5, 6, 7}) {
+            SelectField(window, item);
+            ToggleSelectedField(window);
+        }
+        EXPECT_EQ(dialog.FieldItems(), (std::vector<FieldItem>{{Field::Mailbox, true},
+                                                               {Field::Name, false},
+                                                               {Field::NamePart1, true},
+                                                               {Field::NamePart2, true},
+                                                               {Field::FaxNumber, true},
+                                                               {Field::Organization, false},
+                                                               {Field::PhoneNumber, false},
+                                                               {Field::EmailAddress, false}}));
+        TypePath(window, file);
+        PressOk(window);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(Stored(), (Entries{{L"Alice Archer", L"+1 555 0100", L"", L"", L"", L"7"},
+                                 {L"Bob Baker", L"555 0200", L"", L"", L"", L"12"}}));
+}
+
+TEST_F(CsvDialogTest, OkRefusesWithANoticeWhatCannotRunAndTheDialogStaysOpen) {
+    MakeBook({kAlice});
+    const struct {
+        const char* what;
+        int mode;
+        std::function<void(HWND)> settings; // before OK
+        unsigned caption, message;
+        int focused, selected; // the control with the focus; the field item selected (-1: any)
+    } cases[] = {
+        {"export without a path", CImportExportDlg::kModeExport, [](HWND) {}, TextId::CsvExportTitle,
+         TextId::CsvPathMissingMessage, IDC_CSV_PATH, -1},
+        {"import without a path", CImportExportDlg::kModeImport, [](HWND) {}, TextId::CsvImportTitle,
+         TextId::CsvPathMissingMessage, IDC_CSV_PATH, -1},
+        {"import without a name field", CImportExportDlg::kModeImport,
+         [](HWND w) {
+             TypePath(w, L"C:\\any.csv");
+             SelectField(w, 0);
+             ToggleSelectedField(w);
+         },
+         TextId::CsvImportTitle, TextId::CsvNoNameFieldMessage, IDC_CSV_FIELDS, 1},
+        {"import without the fax number", CImportExportDlg::kModeImport,
+         [](HWND w) {
+             TypePath(w, L"C:\\any.csv");
+             SelectField(w, 3);
+             ToggleSelectedField(w);
+             SelectField(w, 0);
+         },
+         TextId::CsvImportTitle, TextId::CsvNoFaxFieldMessage, IDC_CSV_FIELDS, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CImportExportDlg dialog(host.Window(), c.mode, model.get(), true);
+        SeenDialog notice;
+        const INT_PTR result = Run(dialog, [&](HWND window) {
+            c.settings(window);
+            notice = PressOkForNotice(window);
+            EXPECT_EQ(Focused(), c.focused);
+            if (c.selected >= 0) {
+                EXPECT_EQ(SelectedField(window), c.selected);
+            }
+        });
+        EXPECT_EQ(result, IDCANCEL) << "still open after the notice";
+        EXPECT_EQ(notice.caption, Text(c.caption));
+        EXPECT_EQ(notice.Message(), Text(c.message));
+        ASSERT_NE(notice.Control(IDC_STORE_NOTICE_BUTTON), nullptr);
+        EXPECT_EQ(notice.Control(IDC_STORE_NOTICE_BUTTON)->text, Text(TextId::OkButton));
+    }
+    EXPECT_EQ(Stored(), (Entries{kAlice}));
+}
+
+// ---- Import --------------------------------------------------------------------------------
+
+TEST_F(CsvDialogTest, ImportsWhatSpreadsheetsAndTextEditorsWrite) {
+    const std::string header = "Name,Fax number,Organization,Phone number,E-mail address,Mailbox\r\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::function<void(HWND)> settings;
+        Entries stored;
+        csv::ImportCounters counters;
+    } cases[] = {
+        {"CSV UTF-8 with its byte-order mark and a header row, which is refused",
+         "\xEF\xBB\xBF" + header +
+             "Zo\xC3\xAB \xC3\x84rger,+49 30 5550100,Stra\xC3\x9F"
+             "e AG,,zoe@example.de,12\r\n" +
+             "\"Smith, John\",555-0101,,,,\r\n",
+         {},
+         {{L"Smith, John", L"5550101"},
+          {L"Zo\u00EB \u00C4rger", L"+49 30 5550100", L"Stra\u00DFe AG", L"", L"zoe@example.de", L"12"}},
+         {3, 2, 1, 0, 0}},
+        {"Unicode text: UTF-16 with tabs, read whatever the UTF-8 box says",
+         Utf16LittleEndian(u"Name\tFax number\r\n\u05E9\u05DC\u05D5\u05DD \u05DB\u05D4\u05DF\t03 555 0200\r\n"
+                           u"\u0395\u03BB\u03AD\u03BD\u03B7\t210 555 0300\r\n"),
+         [](HWND w) {
+             ChooseDelimiter(w, IDC_CSV_FIELD_DELIMITER, 1);
+             Click(w, IDC_CSV_UTF8);
+         },
+         {{L"\u0395\u03BB\u03AD\u03BD\u03B7", L"210 555 0300"},
+          {L"\u05E9\u05DC\u05D5\u05DD \u05DB\u05D4\u05DF", L"03 555 0200"}},
+         {3, 2, 1, 0, 0}},
+        {"8-bit text with line feeds only, a blank line and no final line break",
+         "M\xFCller,089 555 0100,B\xE4"
+         "ckerei\n\nZo\xEB,030 555 0200",
+         [](HWND w) { Click(w, IDC_CSV_UTF8); },
+         {{L"M\u00FCller", L"089 555 0100", L"B\u00E4ckerei"}, {L"Zo\u00EB", L"030 555 0200"}},
+         {2, 2, 0, 0, 0}},
+        {"a fax number with a letter, a mailbox with a letter and a duplicate are not added",
+         "Alice Archer,+1 555 0100\r\nCarol,555 CALL\r\nDora,555 0300,,,,7a\r\nEd,555 0400\r\n",
+         {},
+         {kAlice, {L"Ed", L"555 0400"}},
+         {4, 1, 2, 1, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeBook({kAlice});
+        const std::wstring file = files.File(L"import.csv");
+        WriteBytes(file, c.bytes);
+        const bool everyRecordAdded = c.counters.added == c.counters.processed;
+        SeenDialog notice;
+        csv::ImportCounters counters;
+        EXPECT_EQ(Import(file, c.settings, everyRecordAdded ? nullptr : &notice, &counters), IDOK);
+        EXPECT_EQ(counters.processed, c.counters.processed);
+        EXPECT_EQ(counters.added, c.counters.added);
+        EXPECT_EQ(counters.rejected, c.counters.rejected);
+        EXPECT_EQ(counters.duplicates, c.counters.duplicates);
+        EXPECT_EQ(counters.overflow, c.counters.overflow);
+        Entries expected = c.stored;
+        if (std::find(expected.begin(), expected.end(), kAlice) == expected.end())
+            expected.insert(expected.begin(), kAlice);
+        Entries stored = Stored();
+        std::sort(stored.begin(), stored.end(),
+                  [](const Entry& a, const Entry& b) { return a.name < b.name; });
+        std::sort(expected.begin(), expected.end(),
+                  [](const Entry& a, const Entry& b) { return a.name < b.name; });
+        EXPECT_EQ(stored, expected);
+        if (!everyRecordAdded) {
+            EXPECT_EQ(notice.caption, Text(TextId::CsvImportTitle));
+            EXPECT_EQ(notice.Message(), CsvImportRun::SummaryText(counters));
+        }
+    }
+}
+
+TEST(CsvImportSummary, SaysHowManyRecordsWereNotAddedAndWhy) {
+    store_test::UseEnglishTexts();
+    const std::wstring refused =
+        L" were refused: a name or fax number was missing, or a number held characters that are not allowed.";
+    const struct {
+        const char* what;
+        csv::ImportCounters counters; // processed, added, rejected, duplicates, overflow
+        std::wstring text;
+    } cases[] = {
+        {"every record added", {4, 4, 0, 0, 0}, L""},
+        {"refused records",
+         {5, 3, 2, 0, 0},
+         L"2 of the 5 records in the file were not added to the phonebook.\n\n2 of these 2 records" +
+             refused},
+        {"refused records and duplicates",
+         {6, 2, 1, 3, 0},
+         L"4 of the 6 records in the file were not added to the phonebook.\n\n1 of these 4 records" +
+             refused +
+             L" The others are explained below.\n\n3 of the 4 records were not added because the phonebook "
+             L"already holds an entry with the same name and fax number."},
+        {"one record over the limit",
+         {2, 1, 0, 0, 1},
+         L"1 of the 2 records in the file were not added to the phonebook.\n\nThe phonebook is full: it "
+         L"holds at "
+         L"most 1000 entries and groups."},
+        {"several records over the limit",
+         {5, 2, 0, 0, 3},
+         L"3 of the 5 records in the file were not added to the phonebook.\n\n3 records were not added "
+         L"because a "
+         L"phonebook holds at most 1000 entries and groups (0 places left)."},
+        {"a record the phonebook refused for its blank name counts only as processed",
+         {2, 1, 0, 0, 0},
+         L"1 of the 2 records in the file were not added to the phonebook."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CsvImportRun::SummaryText(c.counters), c.text) << c.what;
+}
+
+TEST_F(CsvDialogTest, ImportIntoAPhonebookThatFillsUpCountsTheRecordsOverTheLimit) {
+    MakeBook({});
+    for (int i = 0; i < PhonebookDB::MaxRecords - 1; ++i)
+        ASSERT_EQ(store_test::AddTestEntry(model->store, L"Entry " + std::to_wstring(i),
+                                           std::to_wstring(100000 + i)),
+                  PB_OK);
+    const std::wstring file = files.File(L"three.csv");
+    WriteBytes(file, "Last One,555 0001\r\nOver One,555 0002\r\nOver Two,555 0003\r\n");
+    SeenDialog notice;
+    csv::ImportCounters counters;
+    EXPECT_EQ(Import(file, {}, &notice, &counters), IDOK);
+    EXPECT_EQ(counters.added, 1);
+    EXPECT_EQ(counters.overflow, 2);
+    EXPECT_EQ(notice.Message(), CsvImportRun::SummaryText(counters));
+    EXPECT_EQ(Stored().size(), static_cast<size_t>(PhonebookDB::MaxRecords));
+}
+
+// ---- Export --------------------------------------------------------------------------------
+
+TEST_F(CsvDialogTest, ExportWritesTheEntriesTheListShowsWithoutGroupsUnderTheExtensionRule) {
+    const Entry carol{L"Carol, the \"boss\"", L"555-0300", L"", L"", L"", L"12"};
+    MakeBook({kAlice, kBob, carol}, false, {L"Colleagues"});
+    // A search in effect: only what the list shows is written.
+    model->SetFilterText(L"c");
+    model->store.SetSearchPattern(L"c");
+    model->Refresh(true);
+    ASSERT_EQ(list.GetItemCount(), 3) << "Alice (of Archer & Co), Carol and the group; not Bob";
+
+    const struct {
+        const char* typed;
+        const wchar_t* written;
+    } names[] = {{"no extension", L"out"}, {"a final dot", L"dot."}, {"upper-case .TXT", L"upper.TXT"}};
+    const std::wstring writtenAs[] = {L"out.csv", L"dot.csv", L"upper.TXT"};
+    for (size_t i = 0; i < std::size(names); ++i) {
+        SCOPED_TRACE(names[i].typed);
+        EXPECT_EQ(Export(files.File(names[i].written)), IDOK);
+        EXPECT_EQ(store_test::ReadBytes(files.File(writtenAs[i])),
+                  "Alice Archer,+1 555 0100,Archer & Co,555 0101,alice@archer.example,7\r\n"
+                  "\"Carol, the \"\"boss\"\"\",\"555-0300\",,,,12\r\n");
+    }
+    // No field checked: one record delimiter per entry.
+    EXPECT_EQ(Export(files.File(L"empty.csv"),
+                     [](HWND w) {
+                         for (int item = 0; item < 6; ++item) {
+                             SelectField(w, item);
+                             ToggleSelectedField(w);
+                         }
+                     }),
+              IDOK);
+    EXPECT_EQ(store_test::ReadBytes(files.File(L"empty.csv")), "\r\n\r\n");
+}
+
+TEST_F(CsvDialogTest, ExportThenImportGivesBackTheSameEntries) {
+    const Entries anyText{
+        {L"Smith, John", L"+1 555 0100", L"Say \"hi\"", L" 555 0101 ", L"john@smith.example", L"7"},
+        {L"\u05E9\u05DC\u05D5\u05DD \u05DB\u05D4\u05DF", L"03-555-0200",
+         L"\u05D7\u05D1\u05E8\u05D4 \u05D1\u05E2\"\u05DE", L"", L"", L""},
+        {L"\u0395\u03BB\u03AD\u03BD\u03B7", L"210 555 0300", L"Line one\r\nline two\nthree", L"", L"", L"12"},
+        {L"\"Quoted\" name", L"555 0400", L"semi;colon\ttab", L"", L"a,b@example.com", L"999"},
+    };
+    const Entries latin{
+        {L"Zo\u00EB \u00C5str\u00F6m", L"+46 8 555 0100", L"M\u00FCller, S\u00F6hne & Co", L"", L"", L"5"},
+        {L"\"Quoted\" name", L"555-0400", L"Line one\r\nline two", L" padded ", L"", L""},
+        {L"Fran\u00E7ois", L"555 0500", L"semi;colon\ttab", L"", L"fr@example.fr", L""},
+    };
+    const struct {
+        const char* what;
+        Entries entries;
+        bool oldFormat;
+        std::function<void(HWND)> settings;
+    } cases[] = {
+        {"UTF-8, the defaults", anyText, false, {}},
+        {"UTF-8, record and field delimiter both a comma", anyText, false,
+         [](HWND w) {
+             ChooseDelimiter(w, IDC_CSV_RECORD_DELIMITER, 3);
+             SendDlgItemMessageW(w, IDC_CSV_CUSTOM_RECORD_DELIMITER, WM_CHAR, L',', 1);
+             Key(w, VK_TAB);
+         }},
+        {"UTF-8, tabs and carriage returns", anyText, false,
+         [](HWND w) {
+             ChooseDelimiter(w, IDC_CSV_RECORD_DELIMITER, 0);
+             ChooseDelimiter(w, IDC_CSV_FIELD_DELIMITER, 1);
+         }},
+        {"8-bit from a new-format phonebook", latin, false, [](HWND w) { Click(w, IDC_CSV_UTF8); }},
+        {"8-bit from an old-format phonebook", latin, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeBook(c.entries, c.oldFormat);
+        const Entries original = Stored();
+        ASSERT_EQ(original.size(), c.entries.size());
+        const std::wstring file = files.File(L"round trip " + std::to_wstring(&c - cases) + L".csv");
+        ASSERT_EQ(Export(file, c.settings), IDOK);
+
+        // The import's checked fields come in the export's order as the dialog opens.
+        MakeBook({}, c.oldFormat);
+        EXPECT_EQ(Import(file, c.settings), IDOK);
+        EXPECT_EQ(Stored(), original);
+    }
+}
+
+TEST_F(CsvDialogTest, ExportAsksBeforeReplacingAFileAndRefusesAReadOnlyOne) {
+    MakeBook({kBob});
+    const std::wstring file = files.File(L"existing.csv");
+    const std::string before = "kept as it was\r\n";
+    const std::wstring about = Text(TextId::FileLabel) + L" " + file + L"\n";
+    const struct {
+        const char* what;
+        bool readOnly;
+        int answer; // the button pressed in the box
+        std::wstring message;
+        bool replaced;
+    } cases[] = {
+        {"the user keeps the file", false, IDNO, about + Text(TextId::FileExistsReplaceQuestion), false},
+        {"the user replaces it", false, IDYES, about + Text(TextId::FileExistsReplaceQuestion), true},
+        {"a read-only file", true, IDOK, about + Text(TextId::FileReadOnlyMessage), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+        WriteBytes(file, before);
+        if (c.readOnly)
+            SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY);
+        CImportExportDlg dialog(host.Window(), CImportExportDlg::kModeExport, model.get(), true);
+        SeenDialog box;
+        const INT_PTR result = Run(dialog, [&](HWND window) {
+            TypePath(window, file);
+            box = Answer(c.answer, [window] { Click(window, IDOK); });
+        });
+        EXPECT_EQ(result, c.replaced ? IDOK : IDCANCEL);
+        EXPECT_EQ(box.caption, Text(TextId::CsvExportTitle));
+        EXPECT_EQ(box.Message(), c.message);
+        EXPECT_EQ(store_test::ReadBytes(file), c.replaced ? "Bob Baker,555 0200,,,,\r\n" : before);
+    }
+    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(CsvDialogTest, FileFaultsAreToldToTheUserAndTheDialogStaysOpen) {
+    MakeBook({kAlice, kBob});
+    const struct {
+        const char* what;
+        int mode;
+        std::wstring path;
+        std::function<void(DialogWithFiles&)> files;
+        unsigned message;
+        Entries stored;
+    } cases[] = {
+        {"export into a folder that does not exist",
+         CImportExportDlg::kModeExport,
+         files.File(L"no such folder\\out.csv"),
+         {},
+         TextId::FileCannotBeOpenedMessage,
+         {kAlice, kBob}},
+        {"export whose writes fail",
+         CImportExportDlg::kModeExport,
+         files.File(L"any.csv"),
+         [](DialogWithFiles& d) { d.sink = [] { return std::make_unique<FailingSink>(0, false); }; },
+         TextId::CsvWriteFailedMessage,
+         {kAlice, kBob}},
+        {"export whose last flush fails",
+         CImportExportDlg::kModeExport,
+         files.File(L"any.csv"),
+         [](DialogWithFiles& d) { d.sink = [] { return std::make_unique<FailingSink>(100, true); }; },
+         TextId::CsvWriteFailedMessage,
+         {kAlice, kBob}},
+        {"import of a missing file",
+         CImportExportDlg::kModeImport,
+         files.File(L"missing.csv"),
+         {},
+         TextId::FileCannotBeOpenedMessage,
+         {kAlice, kBob}},
+        // Last: what it adds stays.
+        {"import whose read fails part-way: what came before stays",
+         CImportExportDlg::kModeImport,
+         files.File(L"any.csv"),
+         [](DialogWithFiles& d) {
+             d.source = [] {
+                 return std::make_unique<FailingSource>("Carol,555 0300\r\nDora,555 0400\r\nEd,5");
+             };
+         },
+         TextId::CsvReadFailedMessage,
+         {kAlice, kBob, {L"Carol", L"555 0300"}, {L"Dora", L"555 0400"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogWithFiles dialog(host.Window(), c.mode, model.get(), true);
+        if (c.files)
+            c.files(dialog);
+        SeenDialog box;
+        const INT_PTR result = Run(dialog, [&](HWND window) {
+            TypePath(window, c.path);
+            // One box: an import that adds every record it read shows no summary.
+            box = Answer(IDOK, [window] { Click(window, IDOK); });
+        });
+        EXPECT_EQ(result, IDCANCEL) << "the dialog stays open for other settings";
+        EXPECT_EQ(box.caption, Text(c.mode == CImportExportDlg::kModeExport ? TextId::CsvExportTitle
+                                                                            : TextId::CsvImportTitle));
+        EXPECT_EQ(box.Message(), Text(c.message));
+        EXPECT_EQ(Stored(), c.stored);
+    }
+    EXPECT_FALSE(store_test::Exists(files.File(L"any.csv"))) << "the fakes stood in for the file";
+}
+
+// ---- Browse and help -----------------------------------------------------------------------
+
+// Ids of the explorer file dialog's file-name box (a combo box or an edit, by version).
+constexpr int kFileNameCombo = 1148;
+constexpr int kFileNameEdit = 1152;
+
+TEST_F(CsvDialogTest, BrowsePutsTheChosenFileIntoThePathAndHelpOpensTheModesTopic) {
+    MakeBook({kAlice});
+    const std::wstring chosen = files.File(L"chosen.csv");
+    WriteBytes(chosen, "");
+    const struct {
+        const char* what;
+        int mode;
+        unsigned title;
+        const wchar_t* topic;
+    } cases[] = {
+        {"import", CImportExportDlg::kModeImport, TextId::CsvImportFileDialogTitle, L"db_import_book"},
+        {"export", CImportExportDlg::kModeExport, TextId::CsvExportFileDialogTitle, L"db_export_book"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CImportExportDlg dialog(host.Window(), c.mode, model.get(), true);
+        std::vector<std::wstring> topics;
+        dialog.showHelpTopic = [&topics](const std::wstring& topic) { topics.push_back(topic); };
+        Run(dialog, [&](HWND window) {
+            // Cancelled: the path stays as it was.
+            TypePath(window, L"typed.csv");
+            const SeenDialog cancelled = Answer(IDCANCEL, [window] { Click(window, IDC_CSV_BROWSE); });
+            EXPECT_EQ(cancelled.caption, Text(c.title));
+            EXPECT_EQ(TextOf(window, IDC_CSV_PATH), L"typed.csv");
+
+            driver.Then([&chosen](HWND fileDialog) {
+                for (int id : {kFileNameCombo, kFileNameEdit})
+                    if (HWND box = GetDlgItem(fileDialog, id))
+                        SetWindowTextW(box, chosen.c_str());
+                UiDriver::Press(fileDialog, IDOK);
+            });
+            Click(window, IDC_CSV_BROWSE);
+            EXPECT_EQ(TextOf(window, IDC_CSV_PATH), chosen);
+
+            Click(window, IDC_CSV_HELP);
+        });
+        EXPECT_EQ(topics, std::vector<std::wstring>{c.topic});
+    }
+}
+
+TEST_F(CsvDialogTest, RightToLeftDialogIsMirrored) {
+    MakeBook({kAlice});
+    CImportExportDlg dialog(host.Window(), CImportExportDlg::kModeExport, model.get(), true);
+    Run(
+        dialog, [](HWND) {}, true);
+    EXPECT_TRUE(driver.Seen().back().rightToLeftLayout);
+}
+
+} // namespace

@@ -1,0 +1,81 @@
+#pragma once
+// Small helpers shared by the codec's tests: layouts, entries as one readable line, and an import
+// of bytes in memory into a phonebook stand-in that answers as the engine does.
+#include "csv/codec/CsvImporter.h"
+#include "csv/codec/CsvLayout.h"
+#include "csv/codec/EightBitCodec.h"
+#include "csv/codec/MemorySource.h"
+#include "csv/codec/Utf8.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace csvtest {
+
+using csv::CsvField;
+
+inline const std::vector<CsvField> kDefaultFields = {CsvField::Name,         CsvField::FaxNumber,
+                                                     CsvField::Organization, CsvField::PhoneNumber,
+                                                     CsvField::EmailAddress, CsvField::Mailbox};
+// The characters of fax numbers and mailboxes of the built-in English texts.
+inline const std::u16string kFaxCharacters = u"0123456789 +()*#,./|-";
+inline const std::u16string kMailboxCharacters = u"0123456789";
+
+inline csv::CsvLayout Layout(std::u16string record = u"\r\n", std::u16string field = u",",
+                             std::vector<CsvField> fields = kDefaultFields, bool utf8 = true) {
+    csv::CsvLayout layout;
+    layout.recordDelimiter = std::move(record);
+    layout.fieldDelimiter = std::move(field);
+    layout.fields = std::move(fields);
+    layout.utf8 = utf8;
+    return layout;
+}
+
+// "name|fax|organization|phone|email|mailbox", in UTF-8.
+inline std::string Line(const csv::ImportedEntry& e) {
+    return csv::ToUtf8(e.name + u"|" + e.faxNumber + u"|" + e.organization + u"|" + e.phoneNumber + u"|" +
+                       e.emailAddress + u"|" + e.mailbox);
+}
+
+struct Imported {
+    bool read = false;
+    std::vector<std::string> entries;
+    csv::ImportCounters counters;
+};
+
+// Imports into a stand-in phonebook that refuses a blank name (1), a name and fax number it
+// already holds (18) and anything past `capacity` entries (16), as the store and engine do.
+inline Imported Import(const std::string& bytes, const csv::CsvLayout& layout, size_t piece = SIZE_MAX,
+                       size_t capacity = 1000) {
+    csv::MemorySource source(bytes, piece);
+    const csv::EightBitCodec codec;
+    csv::CsvReader reader(source, layout, codec);
+    const csv::CsvRecordRules rules(kFaxCharacters, kMailboxCharacters);
+    Imported result;
+    std::set<std::u16string> keys;
+    auto add = [&](const csv::ImportedEntry& e) {
+        if (e.name.find_first_not_of(u" \t\r\n\v\f") == std::u16string::npos)
+            return 1;
+        if (result.entries.size() >= capacity)
+            return 16;
+        if (!keys.insert(e.name + u'\n' + e.faxNumber).second)
+            return 18;
+        result.entries.push_back(Line(e));
+        return 0;
+    };
+    result.read = csv::CsvImporter().Run(reader, rules, add, result.counters);
+    return result;
+}
+
+inline std::string Utf16(const std::u16string& text, bool little) {
+    std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (char16_t c : text) {
+        const char lo = static_cast<char>(c & 0xFF), hi = static_cast<char>(c >> 8);
+        out += little ? lo : hi;
+        out += little ? hi : lo;
+    }
+    return out;
+}
+
+} // namespace csvtest

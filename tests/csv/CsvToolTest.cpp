@@ -1,0 +1,186 @@
+// pbtool import-csv and export-csv on real files, in both phonebook formats.
+#include "PhonebookTool.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int code;
+    std::string out, err;
+};
+
+ToolRun Tool(std::vector<std::string> args) {
+    std::istringstream in;
+    std::ostringstream out, err;
+    const int code = pbengine::RunPhonebookTool(args, in, out, err);
+    return {code, out.str(), err.str()};
+}
+
+class CsvTool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A Greek folder name: paths go through as UTF-8, never through an 8-bit page.
+        dir = fs::temp_directory_path() / ("pbtool-csv-\xCE\xB1-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string Path(const std::string& name) { return (dir / name).string(); }
+    std::string Book(const std::string& name, bool old = false) {
+        std::vector<std::string> args = {"create", Path(name)};
+        if (old)
+            args.push_back("--old");
+        EXPECT_EQ(Tool(args).code, 0);
+        return Path(name);
+    }
+    std::string File(const std::string& name, const std::string& bytes) {
+        std::ofstream(Path(name), std::ios::binary) << bytes;
+        return Path(name);
+    }
+    std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    fs::path dir;
+};
+
+// A spreadsheet's "CSV UTF-8" with its header row, dashes in fax numbers, a quoted name holding
+// the delimiter: stored as the program stores it (the old format pads the mailbox and keeps
+// 8-bit texts), exported, and the export imported into an empty phonebook gives the same list.
+TEST_F(CsvTool, ImportExportAndImportBackInBothFormats) {
+    const std::string csvFile = File("in.csv", "\xEF\xBB\xBFName,Fax,Organization,Phone,E-mail,Mailbox\r\n"
+                                               "Anna Berg,+49 30-1234,ACME,555,anna@example.org,7\r\n"
+                                               "\r\n"
+                                               "\"Smith, John\",0815,\"Say \"\"hi\"\"\",,,\r\n"
+                                               "M\xC3\xBCller,12,,,,42\n");
+    for (bool old : {false, true}) {
+        SCOPED_TRACE(old ? "old format" : "new format");
+        const std::string book = Book(old ? "a.pb" : "a.qpb", old);
+        // An old phonebook's CSV is 8-bit by default, as the program's dialog has it.
+        std::vector<std::string> import = {"import-csv", book, csvFile};
+        if (old)
+            import.insert(import.end(), {"--encoding", "utf8"});
+        const ToolRun run = Tool(import);
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(run.out, "processed 4, added 3, rejected 1, duplicates 0, full 0, failed 0\n");
+        const std::string list = Tool({"list", book}).out;
+        EXPECT_EQ(list, std::string("entry\t1\tAnna Berg\t+49 301234\tACME\t555\tanna@example.org\t") +
+                            (old ? "  7" : "7") + "\n" + "entry\t2\tSmith, John\t0815\tSay \"hi\"\t\t\t\n" +
+                            "entry\t3\tM\xC3\xBCller\t12\t\t\t\t" + (old ? " 42" : "42") + "\n");
+
+        const ToolRun exported = Tool({"export-csv", book, Path("out")});
+        EXPECT_EQ(exported.code, 0) << exported.err;
+        EXPECT_EQ(exported.out, "exported 3 entries to " + Path("out.csv") + "\n");
+        EXPECT_EQ(Read(Path("out.csv")), std::string("Anna Berg,+49 301234,ACME,555,anna@example.org,7\r\n"
+                                                     "\"Smith, John\",0815,\"Say \"\"hi\"\"\",,,\r\n") +
+                                             (old ? "M\xFCller" : "M\xC3\xBCller") + ",12,,,,42\r\n");
+
+        const std::string copy = Book(old ? "b.pb" : "b.qpb", old);
+        EXPECT_EQ(Tool({"import-csv", copy, Path("out.csv")}).code, 0);
+        EXPECT_EQ(Tool({"list", copy}).out, list);
+        EXPECT_EQ(Tool({"check", copy}).code, 0);
+    }
+}
+
+TEST_F(CsvTool, OptionsChooseDelimitersFieldsAndEncoding) {
+    const struct {
+        const char* what;
+        std::vector<std::string> options;
+        std::string bytes;
+        std::string list;
+    } cases[] = {
+        {"semicolons",
+         {"--field-delimiter", "semicolon"},
+         "A;1;Org, Inc.\r\n",
+         "entry\t1\tA\t1\tOrg, Inc.\t\t\t\n"},
+        {"a spreadsheet's Unicode text: UTF-16 and tabs",
+         {"--field-delimiter", "tab"},
+         std::string("\xFF\xFE"
+                     "A\0\t\0"
+                     "1\0\r\0\n\0",
+                     12),
+         "entry\t1\tA\t1\t\t\t\t\n"},
+        {"the name from two parts, fields in another order",
+         {"--fields", "fax,name2,name1"},
+         "1,Smith,John\n",
+         "entry\t1\tJohn Smith\t1\t\t\t\t\n"},
+        {"form feed records, a custom field delimiter with an escape",
+         {"--record-delimiter", "ff", "--field-delimiter", "\\t|"},
+         "A\t|1\fB\t|2\f",
+         "entry\t1\tA\t1\t\t\t\t\nentry\t2\tB\t2\t\t\t\t\n"},
+        {"8-bit asked for a new-format phonebook",
+         {"--encoding", "ansi"},
+         "M\xFCller,1\n",
+         "entry\t1\tM\xC3\xBCller\t1\t\t\t\t\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string book = Book("a.qpb");
+        std::vector<std::string> args = {"import-csv", book, File("in.csv", c.bytes)};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const ToolRun run = Tool(args);
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(Tool({"list", book}).out, c.list);
+        fs::remove(book);
+    }
+}
+
+TEST_F(CsvTool, RefusalsAndFailures) {
+    const std::string book = Book("a.qpb");
+    const std::string csvFile = File("in.csv", "A,1\r\n");
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        int code;
+        const char* err;
+    } cases[] = {
+        {"an import without a name field", {"import-csv", book, csvFile, "--fields", "fax"}, 2, "needs name"},
+        {"an import without the fax number",
+         {"import-csv", book, csvFile, "--fields", "name"},
+         2,
+         "needs fax"},
+        {"an unknown field", {"import-csv", book, csvFile, "--fields", "name,fax,city"}, 2, "not understood"},
+        {"name parts in an export",
+         {"export-csv", book, Path("o.csv"), "--fields", "name1,fax"},
+         2,
+         "not understood"},
+        {"a delimiter of five characters",
+         {"import-csv", book, csvFile, "--field-delimiter", "abcde"},
+         2,
+         "not understood"},
+        {"an option without its value", {"import-csv", book, csvFile, "--encoding"}, 2, "needs a value"},
+        {"a missing CSV file", {"import-csv", book, Path("none.csv")}, 1, "cannot be opened"},
+        {"an export into a missing folder",
+         {"export-csv", book, Path("no/such/o.csv")},
+         1,
+         "cannot be created"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolRun run = Tool(c.args);
+        EXPECT_EQ(run.code, c.code);
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(Tool({"list", book}).out, "");
+
+    // Nothing imported is a failure for a script: a second import of the same file, and a file
+    // of rejected records, each say so.
+    EXPECT_EQ(Tool({"import-csv", book, csvFile}).code, 0);
+    const ToolRun again = Tool({"import-csv", book, csvFile});
+    EXPECT_EQ(again.code, 1);
+    EXPECT_EQ(again.out, "processed 1, added 0, rejected 0, duplicates 1, full 0, failed 0\n");
+    const ToolRun rejected = Tool({"import-csv", book, File("bad.csv", "Name,Fax\r\n")});
+    EXPECT_EQ(rejected.code, 1);
+    EXPECT_NE(rejected.err.find("nothing was imported"), std::string::npos);
+}
+
+} // namespace
