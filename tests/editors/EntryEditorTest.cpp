@@ -17,6 +17,7 @@
 #include "platform/TextResourceLoader.h"
 #include "resources/ResourceIds.h"
 #include "tests/store/StoreTestSupport.h"
+#include "tests/support/DialogInput.h"
 #include "tests/support/TestDialog.h"
 #include "tests/support/UiDriver.h"
 #include "ui/editors/CEntryNoticeDlg.h"
@@ -29,6 +30,13 @@ using store_test::Text;
 using testing_support::SeenDialog;
 using testing_support::TestDialog;
 using testing_support::UiDriver;
+using testing_support::Click;
+using testing_support::Enabled;
+using testing_support::Focused;
+using testing_support::Key;
+using testing_support::TextOf;
+using testing_support::Type;
+using testing_support::Visible;
 
 constexpr int kList = 1045;
 constexpr int kReaderList = 1262;
@@ -58,43 +66,6 @@ const Entry kAlice{L"Alice Archer", L"+1 555 0100",          L"Archer & Co",
 const Entry kBob{L"Bob Baker", L"555 0200"};
 
 // ---- What a person does in the dialog ----------------------------------------------------
-
-std::wstring TextOf(HWND dialog, int id) {
-    HWND control = GetDlgItem(dialog, id);
-    const int length = GetWindowTextLengthW(control);
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    text.resize(static_cast<size_t>(std::max(0, GetWindowTextW(control, text.data(), length + 1))));
-    return text;
-}
-
-bool Enabled(HWND dialog, int id) {
-    return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
-}
-bool Visible(HWND dialog, int id) {
-    return IsWindowVisible(GetDlgItem(dialog, id)) != FALSE;
-}
-int Focused() {
-    return GetDlgCtrlID(GetFocus());
-}
-
-// A key as the dialog's own loop hands it over: the dialog manager first.
-void Key(HWND dialog, UINT key) {
-    MSG message{GetFocus(), WM_KEYDOWN, key, 0, 0, {}};
-    if (!IsDialogMessageW(dialog, &message)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
-
-// A click on a button: it takes the focus, then reports the click.
-void Click(HWND dialog, int id) {
-    SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
-}
-
-// Selects the edit's text and types over it; "\b" empties it.
-void Type(HWND dialog, int id, const std::wstring& text) {
-    UiDriver::Type(dialog, id, text);
-}
 
 struct Move {
     int id; // kTab: press Tab
