@@ -3,7 +3,7 @@
 #include "platform/TextLibrary.h"
 #include "platform/WideString.h"
 
-#include <winspool.h>
+#include "platform/SpoolerApi.h"
 
 #include <cstdint>
 #include <vector>
@@ -54,16 +54,17 @@ bool TextResourceLoader::Initialize(HANDLE printer, bool reserved) {
 }
 
 std::wstring TextResourceLoader::GenerateTextDllFilePath(HANDLE printer) {
-    if (printer == nullptr)
+    const auto getDriver = SpoolerApi::Get().GetPrinterDriverW;
+    if (printer == nullptr || getDriver == nullptr)
         return {};
     DWORD needed = 0;
-    GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
+    getDriver(printer, nullptr, 2, nullptr, 0, &needed);
     if (needed == 0)
         return {};
     // DRIVER_INFO_2W holds pointers into the same buffer: keep it aligned for them.
     std::vector<std::uint64_t> buffer((needed + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t));
     auto* bytes = reinterpret_cast<BYTE*>(buffer.data());
-    if (!GetPrinterDriverW(printer, nullptr, 2, bytes, needed, &needed))
+    if (!getDriver(printer, nullptr, 2, bytes, needed, &needed))
         return {};
     const auto* info = reinterpret_cast<const DRIVER_INFO_2W*>(bytes);
     if (info->pDriverPath == nullptr)
