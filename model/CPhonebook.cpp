@@ -28,7 +28,9 @@ CPhonebook::CPhonebook(HWND owner)
     store.LocateEngine();
 }
 
-CPhonebook::~CPhonebook() { items.Clear(); }
+CPhonebook::~CPhonebook() {
+    items.Clear();
+}
 
 // ---- Lists, filter, refresh ------------------------------------------------------------------
 
@@ -40,7 +42,9 @@ void CPhonebook::ClosePhonebook() {
         secondList->DeleteAllItems();
 }
 
-void CPhonebook::SetFilterText(const std::wstring& text) { filterText = text; }
+void CPhonebook::SetFilterText(const std::wstring& text) {
+    filterText = text;
+}
 
 void CPhonebook::Refresh(bool includeGroups) {
     WaitCursor wait;
@@ -63,11 +67,17 @@ void CPhonebook::BindEntryList(ListViewUIControl* list) {
         SetupColumns(list);
 }
 
-void CPhonebook::BindSecondList(ListViewUIControl* list) { secondList = list; }
+void CPhonebook::BindSecondList(ListViewUIControl* list) {
+    secondList = list;
+}
 
-void CPhonebook::ActivateEntryList() { entryListActive = true; }
+void CPhonebook::ActivateEntryList() {
+    entryListActive = true;
+}
 
-void CPhonebook::ActivateSecondList() { entryListActive = secondList == nullptr; }
+void CPhonebook::ActivateSecondList() {
+    entryListActive = secondList == nullptr;
+}
 
 void CPhonebook::SetupColumns(ListViewUIControl* list) {
     if (!list)
@@ -105,13 +115,12 @@ template <class Record> void CPhonebook::PopulateAs() {
     for (const auto& item : items)
         order.push_back(item.Get());
     if (list == entryList) {
-        std::vector<std::pair<std::wstring, const PhonebookItem*>> keyed;
+        std::vector<std::pair<std::string, const PhonebookItem*>> keyed;
         keyed.reserve(order.size());
         for (const PhonebookItem* item : order)
-            keyed.emplace_back(ListViewUIControl::SortKey(item->name), item);
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-            return ListViewUIControl::CompareSortKeys(a.first, b.first) < 0;
-        });
+            keyed.emplace_back(ListViewUIControl::CollationKey(ListViewUIControl::SortKey(item->name)), item);
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
         for (size_t i = 0; i < keyed.size(); ++i)
             order[i] = keyed[i].second;
     }
@@ -136,9 +145,13 @@ void CPhonebook::SortEntryListByName() {
 
 // ---- Rows ----------------------------------------------------------------------------------
 
-int CPhonebook::GetRowCount() const { return ActiveList() ? ActiveList()->GetItemCount() : 0; }
+int CPhonebook::GetRowCount() const {
+    return ActiveList() ? ActiveList()->GetItemCount() : 0;
+}
 
-int CPhonebook::GetSelectedCount() const { return ActiveList() ? ActiveList()->GetSelectedCount() : 0; }
+int CPhonebook::GetSelectedCount() const {
+    return ActiveList() ? ActiveList()->GetSelectedCount() : 0;
+}
 
 int CPhonebook::GetSelectedRow() const {
     return GetSelectedCount() == 1 ? ActiveList()->GetNextSelected(0) : -1;
@@ -168,9 +181,7 @@ std::wstring CPhonebook::GetRowText(int row, int column) {
         return {};
     if (column < list->GetColumnCount())
         return list->GetItemText(row, column, kRowTextChars);
-    return WithLayout(store, [&](auto* layout) {
-        return RecordFieldText<PB_LAYOUT(layout)>(row, column);
-    });
+    return WithLayout(store, [&](auto* layout) { return RecordFieldText<PB_LAYOUT(layout)>(row, column); });
 }
 
 template <class Record> std::wstring CPhonebook::RecordFieldText(int row, int column) {
@@ -201,14 +212,28 @@ std::wstring CPhonebook::GetRowName(int row) {
     return open == std::wstring::npos ? beforeClose : beforeClose.substr(open + 1);
 }
 
-std::wstring CPhonebook::GetRowFaxNumber(int row) { return GetRowText(row, kFax); }
-std::wstring CPhonebook::GetRowOrganization(int row) { return GetRowText(row, kOrganization); }
-std::wstring CPhonebook::GetRowPhoneNumber(int row) { return GetRowText(row, kPhone); }
-std::wstring CPhonebook::GetRowEmailAddress(int row) { return GetRowText(row, kEmail); }
-std::wstring CPhonebook::GetRowMailbox(int row) { return GetRowText(row, kMailbox); }
+std::wstring CPhonebook::GetRowFaxNumber(int row) {
+    return GetRowText(row, kFax);
+}
+std::wstring CPhonebook::GetRowOrganization(int row) {
+    return GetRowText(row, kOrganization);
+}
+std::wstring CPhonebook::GetRowPhoneNumber(int row) {
+    return GetRowText(row, kPhone);
+}
+std::wstring CPhonebook::GetRowEmailAddress(int row) {
+    return GetRowText(row, kEmail);
+}
+std::wstring CPhonebook::GetRowMailbox(int row) {
+    return GetRowText(row, kMailbox);
+}
 
-int CPhonebook::GetRowRecord(WPBE& record, int row) { return GetRowRecordAs(record, row); }
-int CPhonebook::GetRowRecord(PBE& record, int row) { return GetRowRecordAs(record, row); }
+int CPhonebook::GetRowRecord(WPBE& record, int row) {
+    return GetRowRecordAs(record, row);
+}
+int CPhonebook::GetRowRecord(PBE& record, int row) {
+    return GetRowRecordAs(record, row);
+}
 
 template <class Record> int CPhonebook::GetRowRecordAs(Record& record, int row) {
     store.ResetRecord(record);
@@ -219,8 +244,12 @@ bool CPhonebook::FaxIsListable(const std::wstring& fax) const {
     return fax.find_first_not_of(faxCharacters) == std::wstring::npos;
 }
 
-uint16_t CPhonebook::InsertRow(const WPBE& record, bool redraw) { return InsertRowAs(record, redraw); }
-uint16_t CPhonebook::InsertRow(const PBE& record, bool redraw) { return InsertRowAs(record, redraw); }
+uint16_t CPhonebook::InsertRow(const WPBE& record, bool redraw) {
+    return InsertRowAs(record, redraw);
+}
+uint16_t CPhonebook::InsertRow(const PBE& record, bool redraw) {
+    return InsertRowAs(record, redraw);
+}
 
 // A group shows its name in brackets. Records made from listed items carry them already; a
 // group record fresh from the user (AddRecord) does not, and must not pass for an entry.
@@ -239,7 +268,8 @@ template <class Record> std::wstring CPhonebook::RowName(const Record& record) {
     return L"[" + name + L"]";
 }
 
-template <class Record> uint16_t CPhonebook::InsertRowAs(const Record& record, bool redraw, bool columnsChecked) {
+template <class Record>
+uint16_t CPhonebook::InsertRowAs(const Record& record, bool redraw, bool columnsChecked) {
     if (!FaxIsListable(FaxOf(record)))
         return kNotShown;
     ListViewUIControl* list = ActiveList();
@@ -254,8 +284,12 @@ template <class Record> uint16_t CPhonebook::InsertRowAs(const Record& record, b
     return static_cast<uint16_t>(row);
 }
 
-void CPhonebook::SetRowTexts(int row, const WPBE& record, bool redraw) { SetRowTextsAs(row, record, redraw); }
-void CPhonebook::SetRowTexts(int row, const PBE& record, bool redraw) { SetRowTextsAs(row, record, redraw); }
+void CPhonebook::SetRowTexts(int row, const WPBE& record, bool redraw) {
+    SetRowTextsAs(row, record, redraw);
+}
+void CPhonebook::SetRowTexts(int row, const PBE& record, bool redraw) {
+    SetRowTextsAs(row, record, redraw);
+}
 
 template <class Record> void CPhonebook::SetRowTextsAs(int row, const Record& record, bool redraw) {
     ListViewUIControl* list = ActiveList();
@@ -275,7 +309,9 @@ void CPhonebook::SortByColumn(int column) {
     descending = !descending;
 }
 
-bool CPhonebook::IsOpen() const { return store.IsOpen(); }
+bool CPhonebook::IsOpen() const {
+    return store.IsOpen();
+}
 
 bool CPhonebook::ListContainsId(uint16_t id, const ListViewUIControl& list) const {
     return list.FindItemById(id) >= 0;

@@ -251,6 +251,28 @@ int ListViewUIControl::CompareSortKeys(const std::wstring& a, const std::wstring
     return result == 0 ? _wcsicmp(a.c_str(), b.c_str()) : result - CSTR_EQUAL;
 }
 
+std::string ListViewUIControl::CollationKey(const std::wstring& sortKey) {
+    const DWORD flags = LCMAP_SORTKEY | NORM_IGNORECASE;
+    const int size = static_cast<int>(sortKey.size());
+    const int needed = LCMapStringW(LOCALE_USER_DEFAULT, flags, sortKey.c_str(), size, nullptr, 0);
+    std::string key(static_cast<size_t>(std::max(needed, 0)), '\0');
+    if (needed <= 0 || LCMapStringW(LOCALE_USER_DEFAULT, flags, sortKey.c_str(), size,
+                                    reinterpret_cast<LPWSTR>(key.data()), needed) <= 0) {
+        // No key from the locale: the text itself, lower-cased, still orders case-insensitively.
+        key.clear();
+        for (wchar_t c : sortKey) {
+            const auto lower = static_cast<uint16_t>(towlower(c));
+            key.push_back(static_cast<char>(lower >> 8));
+            key.push_back(static_cast<char>(lower & 0xFF));
+        }
+        return key;
+    }
+    // The key ends in a zero byte that compares as nothing.
+    if (!key.empty() && key.back() == '\0')
+        key.pop_back();
+    return key;
+}
+
 void ListViewUIControl::SortItems(int column, bool descending) {
     if (listWindow)
         rows->Sort(column, descending);

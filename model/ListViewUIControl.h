@@ -59,6 +59,11 @@ public:
     static std::wstring SortKey(const std::wstring& cellText);
     // Case-insensitive comparison of two sort keys as the user's language orders them.
     static int CompareSortKeys(const std::wstring& a, const std::wstring& b);
+    // The same order as bytes: two collation keys compare (as byte strings) as CompareSortKeys
+    // compares their sort keys. Sorting a thousand rows makes some ten thousand comparisons, and
+    // comparing bytes is far cheaper than asking the locale each time (under Wine most of a
+    // refresh's time went there).
+    static std::string CollationKey(const std::wstring& sortKey);
 
     HWND ListWindow() const { return listWindow; }
     // True for the notifications in which an owner-data list asks for its rows' texts or for a

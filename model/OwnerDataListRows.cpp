@@ -176,17 +176,15 @@ void OwnerDataListRows::Sort(int column, bool descending) {
         return;
     Settle();
     const Selection selection = SaveSelection();
-    std::vector<std::wstring> keys;
+    std::vector<std::string> keys;
     keys.reserve(rows_.size());
     for (const Row& row : rows_)
-        keys.push_back(ListViewUIControl::SortKey(row.texts[column]));
+        keys.push_back(ListViewUIControl::CollationKey(ListViewUIControl::SortKey(row.texts[column])));
     std::vector<size_t> order(rows_.size());
     std::iota(order.begin(), order.end(), size_t{0});
     // Stable: rows with equal keys keep the order they had, whichever way the sort goes.
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const int result = ListViewUIControl::CompareSortKeys(keys[a], keys[b]);
-        return descending ? result > 0 : result < 0;
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return descending ? keys[b] < keys[a] : keys[a] < keys[b]; });
     std::vector<Row> sorted;
     sorted.reserve(rows_.size());
     for (size_t index : order)

@@ -286,6 +286,27 @@ TEST_P(ListViewTest, TypingALetterInTheListSelectsTheFirstNameWithIt) {
     EXPECT_EQ(type(other, L'B'), (std::vector<int>{1})) << "case is ignored";
 }
 
+// Sorting compares collation keys as bytes instead of asking the locale for every pair; both
+// must give the same order for every pair of names, or a list would sort differently by how it
+// was filled.
+TEST(SortOrder, CollationKeysOrderAsTheLocaleComparesTheSortKeys) {
+    const std::vector<std::wstring> names = {
+        L"",         L"a",          L"A",          L"ab",         L"Ab",      L"abc",
+        L"b",        L"Zoe",        L"zoe",        L"ärger",      L"Arger",   L"Ärger",
+        L"Müller",   L"Mueller",    L"Muller",     L"Łódź",       L"Lodz",    L"Ångström",
+        L"Δέλτα",    L"Αλφα",       L"שלום",       L"אבג",        L"1 Alpha", L"10 Beta",
+        L"2 Gamma",  L"Sales team", L"Sales-team", L"Sales_team", L"O'Brien", L"OBrien",
+        L" leading", L"trailing ",  L"x y",        L"xy",         L"Ça va",   L"Ca va"};
+    const auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (const auto& a : names)
+        for (const auto& b : names) {
+            const std::string keyA = ListViewUIControl::CollationKey(a);
+            const std::string keyB = ListViewUIControl::CollationKey(b);
+            EXPECT_EQ(sign(keyA.compare(keyB)), sign(ListViewUIControl::CompareSortKeys(a, b)))
+                << "\"" << testing::PrintToString(a) << "\" vs \"" << testing::PrintToString(b) << "\"";
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothKinds, ListViewTest, ::testing::Values(DWORD{0}, DWORD{LVS_OWNERDATA}),
                          [](const auto& info) { return info.param ? "OwnerData" : "StoredRows"; });
 
