@@ -17,47 +17,13 @@
 
 namespace {
 
+using testing_support::PbtoolOutput;
 using testing_support::ProgramProcess;
 using testing_support::TestFolder;
 using testing_support::WaitFor;
 
 constexpr int kList = 1045;
 constexpr int kCopyButton = 1410;
-
-// What `pbtool list FILE` prints, run as its own process from the install tree.
-std::string ToolList(const std::wstring& file) {
-    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    HANDLE readEnd = nullptr, writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0))
-        return "<no pipe>";
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = writeEnd;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    const std::wstring exe = TestFolder() + L"pbtool.exe";
-    std::wstring command = L"\"" + exe + L"\" list \"" + file + L"\"";
-    PROCESS_INFORMATION info{};
-    const BOOL started = CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                                        nullptr, nullptr, &startup, &info);
-    CloseHandle(writeEnd);
-    std::string output;
-    if (started) {
-        char buffer[4096];
-        DWORD got = 0;
-        while (ReadFile(readEnd, buffer, sizeof(buffer), &got, nullptr) && got > 0)
-            output.append(buffer, got);
-        WaitForSingleObject(info.hProcess, 30000);
-        CloseHandle(info.hProcess);
-        CloseHandle(info.hThread);
-    } else {
-        output = "<pbtool did not start>";
-    }
-    CloseHandle(readEnd);
-    return output;
-}
 
 TEST(FaxDriverHandOver, TwoSelectedRecipientsArriveInTheTargetAndTheSourceStaysAsItWas) {
     store_test::TempFolder folder(true);
@@ -72,7 +38,7 @@ TEST(FaxDriverHandOver, TwoSelectedRecipientsArriveInTheTargetAndTheSourceStaysA
         ASSERT_EQ(store_test::AddTestEntry(db, L"Chen Wei", L"+86 10 3333"), PB_OK);
     }
     const std::string sourceBefore = store_test::ReadBytes(source);
-    ASSERT_EQ(ToolList(target).find("Anna"), std::string::npos);
+    ASSERT_EQ(PbtoolOutput(L"list \"" + target + L"\"").find("Anna"), std::string::npos);
 
     ProgramProcess program;
     ASSERT_TRUE(program.Start(L"-f \"" + source + L"\" -p \"" + target + L"\" -^ \"1\""));
@@ -91,7 +57,7 @@ TEST(FaxDriverHandOver, TwoSelectedRecipientsArriveInTheTargetAndTheSourceStaysA
 
     std::string listed;
     ASSERT_TRUE(WaitFor([&] {
-        listed = ToolList(target);
+        listed = PbtoolOutput(L"list \"" + target + L"\"");
         return listed.find("Chen Wei") != std::string::npos;
     })) << listed;
     EXPECT_NE(listed.find("Anna Berg"), std::string::npos) << listed;

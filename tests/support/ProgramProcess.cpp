@@ -55,9 +55,9 @@ bool ProgramProcess::Start(const std::wstring& arguments, const std::wstring& ex
     }
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
-    return CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
-                          environment.empty() ? nullptr : environment.data(), TestFolder().c_str(), &startup,
-                          &info_) != FALSE;
+    return CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                          CREATE_UNICODE_ENVIRONMENT, environment.empty() ? nullptr : environment.data(),
+                          TestFolder().c_str(), &startup, &info_) != FALSE;
 }
 
 HWND ProgramProcess::WaitForMainWindow(DWORD timeoutMs) const {
@@ -91,6 +91,40 @@ bool ProgramProcess::WaitForExit(DWORD timeoutMs, DWORD& exitCode) {
     if (!info_.hProcess || WaitForSingleObject(info_.hProcess, timeoutMs) != WAIT_OBJECT_0)
         return false;
     return GetExitCodeProcess(info_.hProcess, &exitCode) != FALSE;
+}
+
+std::string PbtoolOutput(const std::wstring& arguments) {
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0))
+        return "<no pipe>";
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = writeEnd;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    const std::wstring exe = TestFolder() + L"pbtool.exe";
+    std::wstring command = L"\"" + exe + L"\" " + arguments;
+    PROCESS_INFORMATION info{};
+    const BOOL started = CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                        nullptr, nullptr, &startup, &info);
+    CloseHandle(writeEnd);
+    std::string output;
+    if (started) {
+        char buffer[4096];
+        DWORD got = 0;
+        while (ReadFile(readEnd, buffer, sizeof(buffer), &got, nullptr) && got > 0)
+            output.append(buffer, got);
+        WaitForSingleObject(info.hProcess, 30000);
+        CloseHandle(info.hProcess);
+        CloseHandle(info.hThread);
+    } else {
+        output = "<pbtool did not start>";
+    }
+    CloseHandle(readEnd);
+    return output;
 }
 
 } // namespace testing_support

@@ -35,4 +35,8 @@ private:
 
 std::wstring WindowText(HWND window);
 
+// What pbtool.exe (beside the test, as in the install tree) prints to its output and error
+// streams when run with these arguments, as a process of its own.
+std::string PbtoolOutput(const std::wstring& arguments);
+
 } // namespace testing_support
