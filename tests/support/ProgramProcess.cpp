@@ -30,8 +30,10 @@ ProgramProcess::~ProgramProcess() {
     }
 }
 
-bool ProgramProcess::Start(const std::wstring& arguments, const std::wstring& extraEnvironment) {
-    const std::wstring exe = TestFolder() + L"PhoneBook.exe";
+bool ProgramProcess::Start(const std::wstring& arguments, const std::wstring& extraEnvironment,
+                           const std::wstring& program) {
+    const std::wstring exe = program.empty() ? TestFolder() + L"PhoneBook.exe" : program;
+    const std::wstring folder = exe.substr(0, exe.rfind(L'\\') + 1);
     std::wstring commandLine = L"\"" + exe + L"\" " + arguments;
 
     // Child environment: ours plus the extra NAME=VALUE pairs (separated by '\n').
@@ -55,9 +57,9 @@ bool ProgramProcess::Start(const std::wstring& arguments, const std::wstring& ex
     }
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
-    return CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
-                          environment.empty() ? nullptr : environment.data(), TestFolder().c_str(), &startup,
-                          &info_) != FALSE;
+    return CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                          CREATE_UNICODE_ENVIRONMENT, environment.empty() ? nullptr : environment.data(),
+                          folder.c_str(), &startup, &info_) != FALSE;
 }
 
 HWND ProgramProcess::WaitForMainWindow(DWORD timeoutMs) const {
