@@ -30,8 +30,10 @@ ProgramProcess::~ProgramProcess() {
     }
 }
 
-bool ProgramProcess::Start(const std::wstring& arguments, const std::wstring& extraEnvironment) {
-    const std::wstring exe = TestFolder() + L"PhoneBook.exe";
+bool ProgramProcess::Start(const std::wstring& arguments, const std::wstring& extraEnvironment,
+                           const std::wstring& program) {
+    const std::wstring exe = program.empty() ? TestFolder() + L"PhoneBook.exe" : program;
+    const std::wstring folder = exe.substr(0, exe.rfind(L'\\') + 1);
     std::wstring commandLine = L"\"" + exe + L"\" " + arguments;
 
     // Child environment: ours plus the extra NAME=VALUE pairs (separated by '\n').
@@ -57,7 +59,7 @@ bool ProgramProcess::Start(const std::wstring& arguments, const std::wstring& ex
     startup.cb = sizeof(startup);
     return CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
                           CREATE_UNICODE_ENVIRONMENT, environment.empty() ? nullptr : environment.data(),
-                          TestFolder().c_str(), &startup, &info_) != FALSE;
+                          folder.c_str(), &startup, &info_) != FALSE;
 }
 
 HWND ProgramProcess::WaitForMainWindow(DWORD timeoutMs) const {

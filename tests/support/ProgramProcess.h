@@ -17,9 +17,11 @@ public:
     ProgramProcess(const ProgramProcess&) = delete;
     ProgramProcess& operator=(const ProgramProcess&) = delete;
 
-    // Starts <test folder>PhoneBook.exe with the given arguments; extraEnvironment holds
-    // NAME=VALUE pairs set for the child only (empty: inherit everything).
-    bool Start(const std::wstring& arguments, const std::wstring& extraEnvironment = L"");
+    // Starts <test folder>PhoneBook.exe (or `program`, an installed copy) with the given
+    // arguments, in the program's own folder; extraEnvironment holds NAME=VALUE pairs set for
+    // the child only (empty: inherit everything).
+    bool Start(const std::wstring& arguments, const std::wstring& extraEnvironment = L"",
+               const std::wstring& program = L"");
 
     // The first visible top-level dialog of the process, waited for up to the timeout.
     HWND WaitForMainWindow(DWORD timeoutMs = 30000) const;

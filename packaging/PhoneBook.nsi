@@ -1,0 +1,108 @@
+; The Windows installer of the phonebook editor: a 64-bit, Unicode installer that puts the
+; install tree under Program Files, registers the help pages where the program looks for them,
+; adds a Start-menu entry and an uninstaller. The build passes in:
+;   VERSION      the program's version (x.y.z)
+;   VERSION4     the same with four parts, for the file's version resource
+;   FILES        NSIS lines that install every file of STAGE
+;   REMOVE       NSIS lines that remove exactly those files and the folders they made
+;   ICON         the program's icon
+;   OUTFILE      the installer to write
+Unicode true
+Target amd64-unicode
+SetCompressor /SOLID lzma
+ManifestDPIAware true
+RequestExecutionLevel admin
+
+!include "MUI2.nsh"
+!include "LogicLib.nsh"
+
+!define PRODUCT "Fax Phonebook"
+!define EXE "PhoneBook.exe"
+!define UNINSTALLER "Uninstall.exe"
+; Where the program reads its help path (the 64-bit view: the program is a 64-bit process).
+!define HELP_KEY "Software\Quilo\PhoneBookAppHelpPath"
+!define HELP_VALUE "HelpPath"
+!define MAKER_KEY "Software\Quilo"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\FaxPhonebook"
+
+Name "${PRODUCT}"
+OutFile "${OUTFILE}"
+InstallDir "$PROGRAMFILES64\${PRODUCT}"
+BrandingText "${PRODUCT} ${VERSION}"
+
+VIProductVersion "${VERSION4}"
+VIAddVersionKey /LANG=1033 "ProductName" "${PRODUCT}"
+VIAddVersionKey /LANG=1033 "FileDescription" "${PRODUCT} setup"
+VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "LegalCopyright" ""
+
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!define MUI_ABORTWARNING
+!define MUI_FINISHPAGE_RUN "$INSTDIR\${EXE}"
+
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+
+; The installer speaks the languages the program does; Windows' interface language picks one,
+; and the same choice names the help pages registered below.
+!insertmacro MUI_LANGUAGE "English"
+!insertmacro MUI_LANGUAGE "Hebrew"
+
+Var HelpLanguage
+
+Function .onInit
+  SetShellVarContext all
+  SetRegView 64
+FunctionEnd
+
+Function un.onInit
+  SetShellVarContext all
+  SetRegView 64
+FunctionEnd
+
+Section "Install"
+  SetOutPath "$INSTDIR"
+  !include "${FILES}"
+  WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+
+  ${If} $LANGUAGE == ${LANG_HEBREW}
+    StrCpy $HelpLanguage "he-IL"
+  ${Else}
+    StrCpy $HelpLanguage "en-US"
+  ${EndIf}
+  ; %s is where the program puts the topic of the window that asks for help.
+  WriteRegStr HKLM "${HELP_KEY}" "${HELP_VALUE}" "$INSTDIR\Help\$HelpLanguage\%s.html"
+
+  CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\${EXE}" "" "$INSTDIR\${EXE}" 0
+
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${EXE},0"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+SectionEnd
+
+; Removes what the installer put there and nothing else: phonebooks a user kept in the program's
+; folder stay, and so does the folder that holds them. The maker's registry key goes only when
+; nothing else of the maker's lives in it.
+Section "Uninstall"
+  !include "${REMOVE}"
+  Delete "$INSTDIR\${UNINSTALLER}"
+  RMDir "$INSTDIR"
+
+  Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+
+  DeleteRegValue HKLM "${HELP_KEY}" "${HELP_VALUE}"
+  DeleteRegKey /ifempty HKLM "${HELP_KEY}"
+  DeleteRegKey /ifempty HKLM "${MAKER_KEY}"
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+SectionEnd
