@@ -79,6 +79,8 @@ void CConvertPhonebookDlg::OnInitDialog() {
     SetText(window, IDC_CONVERT_TEXT_QUESTION, TextId::ConvertPromptQuestion);
     SetText(window, IDC_CONVERT_YES, TextId::ConvertYesButton);
     SetText(window, IDC_CONVERT_NO, TextId::ConvertNoButton);
+    // The owner-drawn help button shows no text, but its text names it to screen readers.
+    SetText(window, IDC_CONVERT_HELP, TextId::Help);
     picture.Load(IDB_CONVERT_PICTURE);
     helpButton.LoadImages(IDB_HELP, 0);
     helpButton.buttonWidth = kButtonWidth;
@@ -86,6 +88,8 @@ void CConvertPhonebookDlg::OnInitDialog() {
     helpButton.imageBoxWidth = kImageBoxWidth;
     helpButton.imageBoxHeight = kImageBoxHeight;
     helpButton.Attach(window, IDC_CONVERT_HELP);
+    // Help comes first in the tab order, as it is read; the person starts at yes, the default.
+    SendMessageW(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(window, IDC_CONVERT_YES)), TRUE);
 }
 
 void CConvertPhonebookDlg::OnPaint() {
