@@ -38,7 +38,6 @@
 #define ID_CMD_NEW_GROUP 32782
 #define ID_CMD_HELP 32783
 #define ID_CMD_ABOUT 32784
-#define ID_CMD_SHOW_MENU 32785 /* Alt+Down: the menu button's menu from the keyboard */
 
 // The About item appended to the main window's system menu.
 #define ID_SYSMENU_ABOUT 16

@@ -515,7 +515,7 @@ protected:
 };
 
 // The menu button's menu holds the commands that have no shortcut (import, export): it opens
-// from the focused button with Space or Enter, and with the context-menu key from anywhere.
+// from the focused button with Space or Enter, and with the context-menu key.
 TEST_P(MainWindowKeysTest, MenuOpensFromTheKeyboard) {
     ASSERT_NE(window, nullptr);
     const struct {
@@ -533,29 +533,14 @@ TEST_P(MainWindowKeysTest, MenuOpensFromTheKeyboard) {
         Key(window, c.key);
         EXPECT_EQ(main.menusShown, before + 1) << c.what;
     }
-    // Alt+Down, through the program's accelerators as its message loop applies them.
-    HACCEL accelerators =
-        LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAIN_ACCELERATORS));
-    ASSERT_NE(accelerators, nullptr);
-    BYTE keys[256] = {};
-    GetKeyboardState(keys);
-    keys[VK_MENU] = 0x80;
-    SetKeyboardState(keys);
-    for (int id : {IDC_SEARCH_EDIT, IDC_ENTRY_LIST, IDC_HELP_BUTTON}) {
-        Focus(id);
+    // Windows sends this for the context-menu key and Shift+F10 (Wine's list view does not);
+    // the list and the buttons hand it on to the window.
+    for (int id : {IDC_ENTRY_LIST, IDC_HELP_BUTTON}) {
         const int before = main.menusShown;
-        MSG altDown{GetFocus(), WM_SYSKEYDOWN, VK_DOWN, 1 | (1 << 29), 0, {}};
-        EXPECT_TRUE(TranslateAcceleratorW(window, accelerators, &altDown)) << "Alt+Down in " << id;
-        EXPECT_EQ(main.menusShown, before + 1) << "Alt+Down in " << id;
+        HWND control = GetDlgItem(window, id);
+        SendMessageW(control, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(control), -1);
+        EXPECT_EQ(main.menusShown, before + 1) << "the context-menu key on " << id;
     }
-    keys[VK_MENU] = 0;
-    SetKeyboardState(keys);
-    // Windows sends this for the context-menu key and Shift+F10 on the list (Wine's list view
-    // does not); the list hands it on to the window.
-    const int before = main.menusShown;
-    SendMessageW(GetDlgItem(window, IDC_ENTRY_LIST), WM_CONTEXTMENU,
-                 reinterpret_cast<WPARAM>(GetDlgItem(window, IDC_ENTRY_LIST)), -1);
-    EXPECT_EQ(main.menusShown, before + 1) << "context-menu key on the list";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, MainWindowKeysTest,

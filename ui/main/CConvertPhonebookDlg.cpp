@@ -59,6 +59,18 @@ INT_PTR CALLBACK CConvertPhonebookDlg::DialogProc(HWND window, UINT message, WPA
         case WM_COMMAND:
             self->OnCommand(LOWORD(wParam));
             break;
+        case WM_ACTIVATE:
+            // Help comes first in the tab order, as the row is read, but the person starts at
+            // yes, the default. Done when the prompt is first activated (and so shown): focusing
+            // a control before would activate it while still hidden. Later activations give
+            // the focus back where it was.
+            if (LOWORD(wParam) != WA_INACTIVE && !self->focusPlaced) {
+                self->focusPlaced = true;
+                SetFocus(GetDlgItem(window, IDC_CONVERT_YES));
+                SetWindowLongPtrW(window, DWLP_MSGRESULT, 0);
+                return TRUE;
+            }
+            break;
         case WM_DESTROY:
             // The object outlives the window only briefly; no later message may reach it.
             SetWindowLongPtrW(window, DWLP_USER, 0);
@@ -88,8 +100,6 @@ void CConvertPhonebookDlg::OnInitDialog() {
     helpButton.imageBoxWidth = kImageBoxWidth;
     helpButton.imageBoxHeight = kImageBoxHeight;
     helpButton.Attach(window, IDC_CONVERT_HELP);
-    // Help comes first in the tab order, as it is read; the person starts at yes, the default.
-    SendMessageW(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(window, IDC_CONVERT_YES)), TRUE);
 }
 
 void CConvertPhonebookDlg::OnPaint() {

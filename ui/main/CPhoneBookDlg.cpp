@@ -148,9 +148,9 @@ INT_PTR CPhoneBookDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     }
     case WM_CONTEXTMENU:
-        // The context-menu key or Shift+F10 on the list (the position is -1, -1): the menu
-        // button's menu, whose commands include two without a shortcut. A right click keeps its
-        // old meaning (none); Alt+Down opens the same menu from anywhere in the window.
+        // The context-menu key or Shift+F10 on the list or a button (the position is -1, -1):
+        // the menu button's menu, whose commands include two without a shortcut. A right click
+        // keeps its old meaning (none); the search edit keeps its own menu.
         if (lParam == -1 && IsWindowEnabled(GetDlgItem(window, IDC_MENU_BUTTON))) {
             ShowMenu();
             SetWindowLongPtrW(window, DWLP_MSGRESULT, 0);
@@ -316,10 +316,6 @@ void CPhoneBookDlg::OnCommand(int id, int code) {
         break;
     case IDC_MENU_BUTTON:
         ShowMenu();
-        break;
-    case ID_CMD_SHOW_MENU:
-        if (IsWindowEnabled(GetDlgItem(window, IDC_MENU_BUTTON)))
-            ShowMenu();
         break;
     case IDC_COPY_TO_TARGET_BUTTON:
         CopyToTarget();
