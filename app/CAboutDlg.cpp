@@ -89,8 +89,8 @@ INT_PTR CALLBACK CAboutDlg::DialogProc(HWND window, UINT message, WPARAM wParam,
             return reinterpret_cast<INT_PTR>(
                 self->OnColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
         case WM_COMMAND:
-            // Escape: the box has no buttons, so IDCANCEL comes only from the keyboard.
-            if (LOWORD(wParam) == IDCANCEL) {
+            // Escape or Enter: the box has no buttons, so these come only from the keyboard.
+            if (LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == IDOK) {
                 self->OnClose();
                 return TRUE;
             }

@@ -20,6 +20,10 @@
 #define IDC_DELETE_BUTTON 1400
 #define IDC_MENU_BUTTON 1409
 #define IDC_COPY_TO_TARGET_BUTTON 1410
+// Hidden labels that name the search edit and the list to screen readers (the layout has no room
+// for them to be seen).
+#define IDC_SEARCH_LABEL 1501
+#define IDC_ENTRY_LIST_LABEL 1502
 
 // Commands of the main window (accelerators, buttons, the popup menu).
 #define ID_CMD_NEW_PHONEBOOK 32771
@@ -150,6 +154,7 @@
 #define IDC_GROUP_MEMBERS 1262
 #define IDC_GROUP_SHOW_MEMBER 1264
 #define IDC_GROUP_BANNER 1380
+#define IDC_GROUP_MEMBERS_LABEL 1503 /* hidden: names the member list to screen readers */
 // The group member picker and its controls. 1406 and 1407 are the hidden anchors of its banners.
 #define IDD_MEMBER_PICKER 191
 #define IDD_MEMBER_PICKER_RTL 32800
@@ -164,6 +169,9 @@
 #define IDC_PICKER_SHOW_CHOSEN 1284
 #define IDC_PICKER_SEARCH_BANNER 1406
 #define IDC_PICKER_GROUP_BANNER 1407
+// Hidden labels that name the search edit and the candidates to screen readers.
+#define IDC_PICKER_SEARCH_LABEL 1504
+#define IDC_PICKER_CANDIDATES_LABEL 1505
 
 // CSV
 // The CSV settings dialog (import and export) and its controls. Its notices use the notice dialog
@@ -186,3 +194,6 @@
 #define IDC_CSV_HELP 1396
 #define IDC_CSV_UTF8 1400
 #define IDC_CSV_PICTURE 1405
+// Hidden labels that name the custom delimiter edits to screen readers.
+#define IDC_CSV_CUSTOM_RECORD_DELIMITER_LABEL 1506
+#define IDC_CSV_CUSTOM_FIELD_DELIMITER_LABEL 1507

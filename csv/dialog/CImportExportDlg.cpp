@@ -276,6 +276,9 @@ void CImportExportDlg::SetTexts() {
     SetText(window, IDC_CSV_RECORD_DELIMITER_LABEL, TextId::RecordDelimiterLabel);
     SetText(window, IDC_CSV_FIELD_DELIMITER_LABEL, TextId::FieldDelimiterLabel);
     SetText(window, IDC_CSV_FIELDS_LABEL, TextId::FieldsLabel);
+    // Hidden labels: a screen reader names the custom delimiter edits after them.
+    SetText(window, IDC_CSV_CUSTOM_RECORD_DELIMITER_LABEL, TextId::CustomRecordDelimiterLabel);
+    SetText(window, IDC_CSV_CUSTOM_FIELD_DELIMITER_LABEL, TextId::CustomFieldDelimiterLabel);
     SetText(window, IDC_CSV_UTF8, TextId::Utf8CheckBox);
     SetText(window, IDOK, TextId::OkDialogButton);
     SetText(window, IDCANCEL, TextId::CancelButton);

@@ -103,6 +103,9 @@ bool CAddGroupMemberDlg::OnInit() {
     SendDlgItemMessageW(window, IDC_PICKER_SEARCH, EM_LIMITTEXT, kSearchTextLimit, 0);
     SetWindowSubclass(GetDlgItem(window, IDC_PICKER_SEARCH), SearchEditProc, kSearchSubclassId, 0);
     SetWindowTextW(window, Text(TextId::MemberPickerCaption).c_str());
+    // The hidden labels: a screen reader names the search edit and the candidates after them.
+    SetText(window, IDC_PICKER_SEARCH_LABEL, TextId::SearchHint);
+    SetText(window, IDC_PICKER_CANDIDATES_LABEL, TextId::CandidatesLabel);
     SetText(window, IDC_PICKER_ADD, TextId::AddToGroupButton);
     SetText(window, IDC_PICKER_REMOVE, TextId::RemoveMembersButton);
     SetText(window, IDC_PICKER_SHOW_CANDIDATE, TextId::ShowEntryButton);

@@ -86,6 +86,8 @@ bool CPhonebookGroupDlg::OnInit() {
     placeholder = Text(TextId::PlaceholderName);
     SetWindowTextW(window, Text(isNew ? TextId::NewGroup : TextId::EditGroupTitle).c_str());
     SetText(window, IDC_GROUP_NAME_LABEL, TextId::GroupNameLabel);
+    SetText(window, IDC_GROUP_MEMBERS_LABEL,
+            TextId::MembersLabel); // hidden; names the list to screen readers
     // Before the filter: the placeholder is the program's own text, not something typed.
     SetDlgItemTextW(window, IDC_GROUP_NAME, placeholder.c_str());
     SetText(window, IDC_GROUP_REMOVE, TextId::RemoveMembersButton);

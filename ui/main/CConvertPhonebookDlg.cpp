@@ -59,6 +59,18 @@ INT_PTR CALLBACK CConvertPhonebookDlg::DialogProc(HWND window, UINT message, WPA
         case WM_COMMAND:
             self->OnCommand(LOWORD(wParam));
             break;
+        case WM_ACTIVATE:
+            // Help comes first in the tab order, as the row is read, but the person starts at
+            // yes, the default. Done when the prompt is first activated (and so shown): focusing
+            // a control before would activate it while still hidden. Later activations give
+            // the focus back where it was.
+            if (LOWORD(wParam) != WA_INACTIVE && !self->focusPlaced) {
+                self->focusPlaced = true;
+                SetFocus(GetDlgItem(window, IDC_CONVERT_YES));
+                SetWindowLongPtrW(window, DWLP_MSGRESULT, 0);
+                return TRUE;
+            }
+            break;
         case WM_DESTROY:
             // The object outlives the window only briefly; no later message may reach it.
             SetWindowLongPtrW(window, DWLP_USER, 0);
@@ -79,6 +91,8 @@ void CConvertPhonebookDlg::OnInitDialog() {
     SetText(window, IDC_CONVERT_TEXT_QUESTION, TextId::ConvertPromptQuestion);
     SetText(window, IDC_CONVERT_YES, TextId::ConvertYesButton);
     SetText(window, IDC_CONVERT_NO, TextId::ConvertNoButton);
+    // The owner-drawn help button shows no text, but its text names it to screen readers.
+    SetText(window, IDC_CONVERT_HELP, TextId::Help);
     picture.Load(IDB_CONVERT_PICTURE);
     helpButton.LoadImages(IDB_HELP, 0);
     helpButton.buttonWidth = kButtonWidth;

@@ -30,6 +30,7 @@ public:
     ImageButton helpButton;
 
 private:
+    bool focusPlaced = false; // the first activation has put the focus on yes
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void OnInitDialog();
     void OnPaint();

@@ -147,6 +147,16 @@ INT_PTR CPhoneBookDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         info->ptMinTrackSize.y = kMinimumTrackHeight;
         break;
     }
+    case WM_CONTEXTMENU:
+        // The context-menu key or Shift+F10 on the list or a button (the position is -1, -1):
+        // the menu button's menu, whose commands include two without a shortcut. A right click
+        // keeps its old meaning (none); the search edit keeps its own menu.
+        if (lParam == -1 && IsWindowEnabled(GetDlgItem(window, IDC_MENU_BUTTON))) {
+            ShowMenu();
+            SetWindowLongPtrW(window, DWLP_MSGRESULT, 0);
+            return TRUE;
+        }
+        break;
     case WM_DROPFILES:
         OnDropFiles(reinterpret_cast<HDROP>(wParam));
         break;
@@ -228,6 +238,10 @@ void CPhoneBookDlg::SetWindowTexts() {
     // Setting the hint text must not filter: the search reacts only once it is ready.
     searchReady = false;
     SetDlgItemTextW(window, IDC_SEARCH_EDIT, TextResourceLoader::LoadStringW(TextId::SearchHint).c_str());
+    // The hidden labels: a screen reader names the search edit and the list after them.
+    SetDlgItemTextW(window, IDC_SEARCH_LABEL, TextResourceLoader::LoadStringW(TextId::SearchHint).c_str());
+    SetDlgItemTextW(window, IDC_ENTRY_LIST_LABEL,
+                    TextResourceLoader::LoadStringW(TextId::EntryListLabel).c_str());
     for (const auto& spec : kButtons)
         if (HWND button = GetDlgItem(window, spec.controlId))
             SetWindowTextW(button, TextResourceLoader::LoadStringW(spec.textId).c_str());

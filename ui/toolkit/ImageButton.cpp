@@ -112,6 +112,17 @@ LRESULT ImageButton::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         break;
+    case WM_GETDLGCODE:
+        // An owner-drawn button tells the dialog manager only that it is a button, so Enter on
+        // it would run the dialog's default (OK) instead of the button a keyboard user has
+        // tabbed to. Like a push button, it is the default while it has the focus.
+        return DLGC_BUTTON | (GetFocus() == button ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+    case BM_SETSTYLE:
+        // The dialog manager gives the default push button's style to the button with the
+        // focus and takes it back after; that style would end the owner drawing. The focused
+        // look already shows that Enter presses it.
+        InvalidateRect(button, nullptr, TRUE);
+        return 0;
     case WM_NCDESTROY:
         // The button goes first: give it back its own procedure and forget it.
         Detach();
