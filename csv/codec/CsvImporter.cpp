@@ -1,12 +1,18 @@
 #include "csv/codec/CsvImporter.h"
 
+#include "csv/codec/CsvHeadings.h"
+
+#include <optional>
 #include <vector>
 
 namespace csv {
 
 bool CsvImporter::Run(CsvReader& reader, const CsvRecordRules& rules,
-                      const std::function<int(const ImportedEntry&)>& add, ImportCounters& counters) {
+                      const std::function<int(const ImportedEntry&)>& add, ImportCounters& counters,
+                      bool headings) {
     std::vector<CsvValue> values;
+    std::optional<CsvHeadingMap> map;
+    const CsvLayout arranged = CsvHeadingMap::ArrangedLayout(reader.layout());
     ImportedEntry entry;
     for (;;) {
         switch (reader.Next(values)) {
@@ -21,9 +27,16 @@ bool CsvImporter::Run(CsvReader& reader, const CsvRecordRules& rules,
         case ReadStatus::Record:
             break;
         }
+        if (headings && !map) {
+            map.emplace(values);
+            continue;
+        }
         ++counters.processed;
-        if (rules.Apply(reader.layout(), values, entry) != RuleResult::Accepted) {
+        const RuleResult result = map ? rules.Apply(arranged, map->Arrange(values), entry)
+                                      : rules.Apply(reader.layout(), values, entry);
+        if (result != RuleResult::Accepted) {
             ++counters.rejected;
+            counters.noFaxNumber += map && result == RuleResult::NoFaxNumber;
             continue;
         }
         switch (add(entry)) {

@@ -18,9 +18,12 @@ public:
 
     // `add` stores one entry and answers the engine's code. Unreadable or refused records are
     // counted and the import goes on. False only when a read failed; `counters` then say how
-    // far it got.
+    // far it got. With `headings`, the first record is a row of headings that maps the columns
+    // onto the fields (CsvHeadingMap); it is no entry and is not counted. The reader's layout
+    // then keeps CsvHeadingMap::kMaxColumns values per record.
     bool Run(CsvReader& reader, const CsvRecordRules& rules,
-             const std::function<int(const ImportedEntry&)>& add, ImportCounters& counters);
+             const std::function<int(const ImportedEntry&)>& add, ImportCounters& counters,
+             bool headings = false);
 };
 
 } // namespace csv

@@ -16,6 +16,9 @@ struct CsvLayout {
     std::u16string fieldDelimiter = u",";
     std::vector<CsvField> fields; // the checked fields, in list order
     bool utf8 = true;
+    // Values kept of each record when more than the fields (matching by headings reads every
+    // column); ignored when the two delimiters are equal, whose records are the fields' count.
+    size_t columns = 0;
 };
 
 } // namespace csv

@@ -90,7 +90,8 @@ ReadStatus CsvReader::Next(std::vector<CsvValue>& values) {
 }
 
 CsvReader::Parse CsvReader::ParseRecord(std::vector<CsvValue>& values, RecordShape& shape) {
-    const size_t wanted = layout_.fields.size();
+    const size_t wanted =
+        delimiters_.Equal() ? layout_.fields.size() : std::max(layout_.fields.size(), layout_.columns);
     // A record of equal delimiters is its count of values (at least one, so that it moves on).
     const size_t valuesPerRecord = delimiters_.Equal() ? std::max<size_t>(wanted, 1) : 0;
     for (;;) {

@@ -9,6 +9,9 @@ struct ImportCounters {
     int rejected = 0;   // refused by the record rules, or unreadable
     int duplicates = 0; // refused by the phonebook: the same name and fax number exist
     int overflow = 0;   // refused by the phonebook: it is full
+    // Of the rejected, those without a fax number; counted when matching by headings, where an
+    // address book's many contacts without a fax would otherwise read as a faulty file.
+    int noFaxNumber = 0;
 };
 
 } // namespace csv

@@ -9,6 +9,8 @@
 #include "csv/dialog/CsvExportRun.h"
 #include "csv/dialog/CsvText.h"
 #include "csv/dialog/CsvImportRun.h"
+#include "csv/codec/CsvHeadings.h"
+#include "csv/win/AnsiCodePage.h"
 #include "csv/win/Win32File.h"
 #include "lang/TextIds.h"
 #include "model/CPhonebook.h"
@@ -152,6 +154,8 @@ csv::CsvLayout CImportExportDlg::Layout() const {
     layout.fieldDelimiter = AsU16(fieldDelimiter);
     layout.fields = CheckedFields();
     layout.utf8 = useUtf8;
+    if (mode == kModeImport && MatchHeadings())
+        layout.columns = csv::CsvHeadingMap::kMaxColumns;
     return layout;
 }
 
@@ -267,6 +271,9 @@ void CImportExportDlg::OnInitDialog() {
     HWND utf8Box = GetDlgItem(window, IDC_CSV_UTF8);
     EnableWindow(utf8Box, utf8Offered);
     ShowWindow(utf8Box, utf8Offered ? SW_SHOW : SW_HIDE);
+    // An export may always write headings; an import matches them once a file offers them.
+    CheckDlgButton(window, IDC_CSV_HEADINGS, useHeadings ? BST_CHECKED : BST_UNCHECKED);
+    EnableWindow(GetDlgItem(window, IDC_CSV_HEADINGS), mode == kModeExport);
 }
 
 void CImportExportDlg::SetTexts() {
@@ -280,6 +287,8 @@ void CImportExportDlg::SetTexts() {
     SetText(window, IDC_CSV_CUSTOM_RECORD_DELIMITER_LABEL, TextId::CustomRecordDelimiterLabel);
     SetText(window, IDC_CSV_CUSTOM_FIELD_DELIMITER_LABEL, TextId::CustomFieldDelimiterLabel);
     SetText(window, IDC_CSV_UTF8, TextId::Utf8CheckBox);
+    SetText(window, IDC_CSV_HEADINGS,
+            mode == kModeExport ? TextId::CsvWriteHeadingsCheckBox : TextId::CsvMatchHeadingsCheckBox);
     SetText(window, IDOK, TextId::OkDialogButton);
     SetText(window, IDCANCEL, TextId::CancelButton);
     // The owner-drawn buttons show no text, but their texts name them to screen readers.
@@ -361,6 +370,16 @@ void CImportExportDlg::OnCommand(int id, int code, HWND control) {
         if (code == EN_KILLFOCUS)
             OnCustomDelimiterLeft(id);
         break;
+    case IDC_CSV_PATH:
+        if (code == EN_CHANGE && mode == kModeImport)
+            LookForHeadings();
+        break;
+    case IDC_CSV_HEADINGS:
+        if (code == BN_CLICKED) {
+            useHeadings = IsDlgButtonChecked(window, IDC_CSV_HEADINGS) == BST_CHECKED;
+            EnableFieldList();
+        }
+        break;
     case IDC_CSV_UTF8:
         if (code == BN_CLICKED)
             useUtf8 = IsDlgButtonChecked(window, IDC_CSV_UTF8) == BST_CHECKED;
@@ -388,7 +407,7 @@ void CImportExportDlg::UpdateMoveButtons() {
     HWND list = GetDlgItem(window, IDC_CSV_FIELDS);
     const auto selected = SendMessageW(list, LB_GETCURSEL, 0, 0);
     const auto count = SendMessageW(list, LB_GETCOUNT, 0, 0);
-    const bool any = selected != LB_ERR && selected >= 0;
+    const bool any = selected != LB_ERR && selected >= 0 && IsWindowEnabled(list);
     EnableWindow(GetDlgItem(window, IDC_CSV_MOVE_UP), any && selected > 0);
     EnableWindow(GetDlgItem(window, IDC_CSV_MOVE_DOWN), any && selected < count - 1);
 }
@@ -472,6 +491,41 @@ void CImportExportDlg::Browse() {
         SetDlgItemTextW(window, IDC_CSV_PATH, chooser.GetPath().c_str());
 }
 
+void CImportExportDlg::LookForHeadings() {
+    const std::wstring file = WindowText(GetDlgItem(window, IDC_CSV_PATH));
+    bool offered = false;
+    // Only a file that is there is opened: the edit changes with every key the user types.
+    const DWORD attributes = file.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(file.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        if (std::unique_ptr<csv::ByteSource> source = OpenFileToRead(file)) {
+            csv::CsvLayout layout = Layout();
+            layout.columns = csv::CsvHeadingMap::kMaxColumns;
+            const csv::AnsiCodePage codePage;
+            csv::CsvReader reader(*source, layout, codePage);
+            std::vector<csv::CsvValue> values;
+            offered = reader.Next(values) == csv::ReadStatus::Record && model &&
+                      csv::LooksLikeHeadingRow(values, AsU16(model->faxCharacters));
+        }
+    }
+    // A file newly offering headings: on, since such a file's columns are rarely our fields in
+    // our order. The same file again (the path is typed a key at a time): the user's choice stands.
+    if (offered && file != offeredFile_) {
+        useHeadings = true;
+        offeredFile_ = file;
+    }
+    headingsOffered_ = offered;
+    CheckDlgButton(window, IDC_CSV_HEADINGS, offered && useHeadings ? BST_CHECKED : BST_UNCHECKED);
+    EnableWindow(GetDlgItem(window, IDC_CSV_HEADINGS), offered);
+    EnableFieldList();
+}
+
+void CImportExportDlg::EnableFieldList() {
+    const bool matching = mode == kModeImport && MatchHeadings();
+    EnableWindow(GetDlgItem(window, IDC_CSV_FIELDS), !matching);
+    EnableWindow(GetDlgItem(window, IDC_CSV_FIELDS_LABEL), !matching);
+    UpdateMoveButtons();
+}
+
 // ---- OK -------------------------------------------------------------------------------------
 
 void CImportExportDlg::OnOk() {
@@ -489,6 +543,13 @@ void CImportExportDlg::OnOk() {
     }
     if (mode == kModeExport) {
         if (RunExport())
+            EndDialog(window, IDOK);
+        return;
+    }
+    // The file may have changed since its path was chosen.
+    LookForHeadings();
+    if (MatchHeadings()) {
+        if (RunImport())
             EndDialog(window, IDOK);
         return;
     }

@@ -68,8 +68,14 @@ public:
     std::vector<Field> CheckedFields() const;
     // The fields of the list as the dialog opens for `mode`.
     static std::vector<FieldItem> InitialFields(int mode);
-    // The file's layout as the settings stand: delimiters, checked fields, encoding.
+    // The file's layout as the settings stand: delimiters, checked fields, encoding (and, for an
+    // import matched by headings, every column of each record).
     csv::CsvLayout Layout() const;
+    // Import: whether the chosen file's first record is a row of headings that can be matched,
+    // as last read (when the path was chosen or typed, and by OK).
+    bool HeadingsOffered() const { return headingsOffered_; }
+    // Import: the columns are matched by the file's headings. Export: a heading row comes first.
+    bool MatchHeadings() const { return useHeadings && (mode == kModeExport || headingsOffered_); }
 
     // The help topic of the dialog's mode.
     std::wstring HelpTopic() const { return mode == kModeExport ? kExportHelpTopic : kImportHelpTopic; }
@@ -89,6 +95,7 @@ public:
     std::wstring recordDelimiter = L"\r\n"; // 1 to 4 characters
     std::wstring fieldDelimiter = L",";     // 1 to 4 characters
     std::wstring path;                      // as read from the path edit by OK
+    bool useHeadings = false;               // the headings check box; see MatchHeadings
     bool rightToLeft;                       // message boxes read right to left; Run sets it
     TransparentBitmap picture;              // loaded by the caller; painted at control 1405
     csv::ImportCounters counters;           // those of the last import run from the dialog
@@ -111,6 +118,11 @@ private:
     void OnDelimiterChosen(int listId);
     void OnCustomDelimiterLeft(int editId);
     void Browse();
+    // Reads the first record of the file the path edit names and offers matching by headings
+    // when it is a row of headings (checked when it newly is; off and disabled when it is not).
+    void LookForHeadings();
+    // The field list says nothing while the headings choose the columns.
+    void EnableFieldList();
     void OnOk();
     bool RunImport();
     bool RunExport();
@@ -121,6 +133,8 @@ private:
     CheckList fieldList_;
     // The field of each list item, in list order; moves with the items.
     std::vector<Field> order_;
+    bool headingsOffered_ = false;
+    std::wstring offeredFile_; // the file that last offered headings
     ImageButton browseButton_;
     ImageButton upButton_;
     ImageButton downButton_;

@@ -1,5 +1,6 @@
 #include "csv/dialog/CsvExportRun.h"
 
+#include "csv/codec/CsvHeadings.h"
 #include "csv/codec/CsvWriter.h"
 #include "csv/dialog/CImportExportDlg.h"
 #include "csv/dialog/CsvText.h"
@@ -63,6 +64,14 @@ bool CsvExportRun::Run() {
         const csv::CsvLayout layout = settings_.Layout();
         const csv::AnsiCodePage codePage;
         csv::CsvWriter writer(*file, layout, codePage);
+        // The labels of the fields in the user's language; the import recognises those of every
+        // language the program ships.
+        if (settings_.MatchHeadings()) {
+            std::vector<std::u16string> headings;
+            for (csv::CsvField field : layout.fields)
+                headings.push_back(AsU16(Text(csv::kFieldLabelTextIds[static_cast<int>(field)])));
+            written = writer.WriteRecord(headings);
+        }
         const int rows = model.GetRowCount();
         for (int row = 0; row < rows && written; ++row)
             if (model.IsEntryRow(row))

@@ -49,7 +49,7 @@ bool CsvImportRun::Run() {
                                      AsWide(entry.phoneNumber), AsWide(entry.emailAddress),
                                      AsWide(entry.mailbox), false, false);
         };
-        readToEnd = csv::CsvImporter().Run(reader, rules, add, counters);
+        readToEnd = csv::CsvImporter().Run(reader, rules, add, counters, settings_.MatchHeadings());
     }
 
     if (!readToEnd)
@@ -70,6 +70,8 @@ std::wstring CsvImportRun::SummaryText(const csv::ImportCounters& c) {
         const unsigned format =
             c.duplicates > 0 ? TextId::CsvRejectedWithDuplicatesFormat : TextId::CsvRejectedFormat;
         message += kParagraph + pb::FormatW(Text(format), {c.rejected, notAdded});
+        if (c.noFaxNumber > 0)
+            message += L" " + pb::FormatW(Text(TextId::CsvNoFaxNumberFormat), {c.noFaxNumber});
     }
     if (c.duplicates > 0)
         message += kParagraph + pb::FormatW(Text(TextId::CsvDuplicatesFormat), {c.duplicates, notAdded});

@@ -5,6 +5,7 @@
 #include "PhonebookTool.h"
 
 #include "csv/codec/CsvFiles.h"
+#include "csv/codec/CsvHeadings.h"
 #include "csv/codec/CsvImporter.h"
 #include "csv/codec/CsvReader.h"
 #include "csv/codec/CsvRecordRules.h"
@@ -128,6 +129,11 @@ bool PhonebookCsvCommand::Parse(bool import, const std::vector<std::string>& arg
                       CsvField::PhoneNumber, CsvField::EmailAddress, CsvField::Mailbox};
     for (size_t i = 1; i < args.size(); i += 2) {
         const std::string& option = args[i];
+        if (option == "--headings") {
+            headings_ = true;
+            --i; // a switch without a value
+            continue;
+        }
         if (i + 1 == args.size()) {
             err << option << ": needs a value\n";
             return false;
@@ -170,15 +176,30 @@ csv::CsvLayout PhonebookCsvCommand::Layout(Format format) const {
 
 int PhonebookCsvCommand::Import(EngineCore& core, FileIo& io, uint64_t key, Format format, std::ostream& out,
                                 std::ostream& err) {
-    const csv::CsvLayout layout = Layout(format);
+    csv::CsvLayout layout = Layout(format);
+    if (headings_)
+        layout.columns = csv::CsvHeadingMap::kMaxColumns;
+    const auto codec = csv::SystemEightBitCodec();
+    const std::u16string faxCharacters = BuiltinText(kFaxCharactersText);
+    // Matching asks for a row of headings: a file that begins with data would lose its first
+    // record and have its columns guessed.
+    if (headings_) {
+        auto first = csv::OpenCsvSource(FromUtf8(file_));
+        std::vector<csv::CsvValue> values;
+        if (first && (csv::CsvReader(*first, layout, *codec).Next(values) != csv::ReadStatus::Record ||
+                      !csv::LooksLikeHeadingRow(values, faxCharacters))) {
+            err << file_
+                << ": --headings: the first record is no row of headings naming a name and a fax number\n";
+            return 1;
+        }
+    }
     auto source = csv::OpenCsvSource(FromUtf8(file_));
     if (!source) {
         err << file_ << ": cannot be opened for reading\n";
         return 1;
     }
-    const auto codec = csv::SystemEightBitCodec();
     csv::CsvReader reader(*source, layout, *codec);
-    const csv::CsvRecordRules rules(BuiltinText(kFaxCharactersText), BuiltinText(kMailboxCharactersText));
+    const csv::CsvRecordRules rules(faxCharacters, BuiltinText(kMailboxCharactersText));
     int failed = 0;
     auto add = [&](const csv::ImportedEntry& e) {
         Record record;
@@ -193,10 +214,13 @@ int PhonebookCsvCommand::Import(EngineCore& core, FileIo& io, uint64_t key, Form
         return rc;
     };
     csv::ImportCounters counters;
-    const bool read = csv::CsvImporter().Run(reader, rules, add, counters);
+    const bool read = csv::CsvImporter().Run(reader, rules, add, counters, headings_);
     out << "processed " << counters.processed << ", added " << counters.added << ", rejected "
         << counters.rejected << ", duplicates " << counters.duplicates << ", full " << counters.overflow
-        << ", failed " << failed << "\n";
+        << ", failed " << failed;
+    if (headings_)
+        out << ", no fax number " << counters.noFaxNumber;
+    out << "\n";
     if (!read) {
         err << file_ << ": a read failed; the records before it were imported\n";
         return 1;
@@ -227,6 +251,13 @@ int PhonebookCsvCommand::Export(EngineCore& core, FileIo& io, uint64_t key, Form
     int written = 0;
     bool ok = true;
     std::vector<std::u16string> values;
+    // The heading row: the English labels, which an import with --headings (or the program's
+    // matching, in any language) recognises.
+    if (headings_) {
+        for (CsvField field : layout.fields)
+            values.push_back(BuiltinText(csv::kFieldLabelTextIds[static_cast<int>(field)]));
+        ok = writer.WriteRecord(values);
+    }
     auto write = [&](const Record& r, Format f) {
         if (r.IsGroup() || !ok)
             return;

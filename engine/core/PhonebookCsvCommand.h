@@ -31,6 +31,7 @@ private:
     bool import_ = true;
     std::string file_;
     csv::CsvLayout layout_;
+    bool headings_ = false;    // --headings: match columns by the first row / write a heading row
     std::optional<bool> utf8_; // unset: UTF-8 for a new-format phonebook, 8-bit for an old one
 };
 

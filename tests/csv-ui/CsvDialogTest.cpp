@@ -20,6 +20,8 @@
 #include "csv/dialog/CsvImportRun.h"
 #include "lang/TextIds.h"
 #include "model/CPhonebook.h"
+#include "platform/TextResourceLoader.h"
+#include "platform/WideFormat.h"
 #include "resources/ResourceIds.h"
 #include "tests/store/StoreTestSupport.h"
 #include "tests/support/DialogInput.h"
@@ -566,7 +568,7 @@ TEST_F(CsvDialogTest, ImportsWhatSpreadsheetsAndTextEditorsWrite) {
         Entries stored;
         csv::ImportCounters counters;
     } cases[] = {
-        {"CSV UTF-8 with its byte-order mark and a header row, which is refused",
+        {"CSV UTF-8 with its byte-order mark and our heading row, matched by its headings",
          "\xEF\xBB\xBF" + header +
              "Zo\xC3\xAB \xC3\x84rger,+49 30 5550100,Stra\xC3\x9F"
              "e AG,,zoe@example.de,12\r\n" +
@@ -574,8 +576,8 @@ TEST_F(CsvDialogTest, ImportsWhatSpreadsheetsAndTextEditorsWrite) {
          {},
          {{L"Smith, John", L"5550101"},
           {L"Zo\u00EB \u00C4rger", L"+49 30 5550100", L"Stra\u00DFe AG", L"", L"zoe@example.de", L"12"}},
-         {3, 2, 1, 0, 0}},
-        {"Unicode text: UTF-16 with tabs, read whatever the UTF-8 box says",
+         {2, 2, 0, 0, 0}},
+        {"Unicode text: UTF-16 with tabs, read whatever the UTF-8 box says; its headings matched",
          Utf16LittleEndian(u"Name\tFax number\r\n\u05E9\u05DC\u05D5\u05DD \u05DB\u05D4\u05DF\t03 555 0200\r\n"
                            u"\u0395\u03BB\u03AD\u03BD\u03B7\t210 555 0300\r\n"),
          [](HWND w) {
@@ -584,7 +586,7 @@ TEST_F(CsvDialogTest, ImportsWhatSpreadsheetsAndTextEditorsWrite) {
          },
          {{L"\u0395\u03BB\u03AD\u03BD\u03B7", L"210 555 0300"},
           {L"\u05E9\u05DC\u05D5\u05DD \u05DB\u05D4\u05DF", L"03 555 0200"}},
-         {3, 2, 1, 0, 0}},
+         {2, 2, 0, 0, 0}},
         {"8-bit text with line feeds only, a blank line and no final line break",
          "M\xFCller,089 555 0100,B\xE4"
          "ckerei\n\nZo\xEB,030 555 0200",
@@ -920,6 +922,180 @@ TEST_F(CsvDialogTest, RightToLeftDialogIsMirrored) {
     Run(
         dialog, [](HWND) {}, true);
     EXPECT_TRUE(driver.Seen().back().rightToLeftLayout);
+}
+
+// ---- Columns matched by headings ----------------------------------------------------------
+
+// The headings box as the person sees it once a path is typed: offered (and on) for a file that
+// begins with headings, off and unavailable for one that begins with data; while it is on, the
+// field list, which it overrides, is unavailable.
+TEST_F(CsvDialogTest, HeadingsBoxIsOfferedOnlyForAFileThatBeginsWithHeadings) {
+    MakeBook({});
+    const std::wstring withHeadings = files.File(L"headings.csv");
+    WriteBytes(withHeadings, "First Name,Last Name,Business Fax\r\nAnna,Berg,0301234\r\n");
+    const std::wstring otherHeadings = files.File(L"other headings.csv");
+    WriteBytes(otherHeadings, "Display Name,Fax Number\r\nAnna Berg,0301234\r\n");
+    const std::wstring withData = files.File(L"data.csv");
+    WriteBytes(withData, "Anna Berg,0301234\r\n");
+    struct State {
+        bool offered, checked, listEnabled;
+        bool operator==(const State&) const = default;
+    };
+    const auto state = [](HWND w) {
+        return State{Enabled(w, IDC_CSV_HEADINGS), IsDlgButtonChecked(w, IDC_CSV_HEADINGS) == BST_CHECKED,
+                     Enabled(w, IDC_CSV_FIELDS)};
+    };
+    const struct {
+        const char* what;
+        std::function<void(HWND)> act;
+        State expected;
+    } steps[] = {
+        {"no path yet", [](HWND) {}, {false, false, true}},
+        {"a file with headings", [&](HWND w) { TypePath(w, withHeadings); }, {true, true, false}},
+        {"the person turns matching off", [](HWND w) { Click(w, IDC_CSV_HEADINGS); }, {true, false, true}},
+        {"the same file typed again keeps the choice",
+         [&](HWND w) { TypePath(w, withHeadings); },
+         {true, false, true}},
+        {"a file that begins with data", [&](HWND w) { TypePath(w, withData); }, {false, false, true}},
+        {"back to the file with headings: the choice for it stands",
+         [&](HWND w) { TypePath(w, withHeadings); },
+         {true, false, true}},
+        {"another file with headings: on again",
+         [&](HWND w) { TypePath(w, otherHeadings); },
+         {true, true, false}},
+        {"a path that names no file",
+         [&](HWND w) { TypePath(w, files.File(L"none.csv")); },
+         {false, false, true}},
+    };
+    CImportExportDlg dialog(host.Window(), CImportExportDlg::kModeImport, model.get(), true);
+    Run(dialog, [&](HWND w) {
+        EXPECT_EQ(TextOf(w, IDC_CSV_HEADINGS), Text(TextId::CsvMatchHeadingsCheckBox));
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.what);
+            step.act(w);
+            EXPECT_TRUE(state(w) == step.expected);
+        }
+    });
+}
+
+// Address-book exports imported by their headings: each field from its column, the rest ignored,
+// and the summary says how many rows had no fax number. With the box off, or for a file that
+// begins with data, the import reads the checked fields in order, as it always has.
+TEST_F(CsvDialogTest, ImportMatchesColumnsByHeadingsAndCountsRowsWithoutFax) {
+    const std::string addressBook =
+        "\"First Name\",\"Last Name\",\"Company\",\"Business Fax\",\"Business Phone\",\"Home Fax\","
+        "\"E-mail Address\",\"Notes\"\r\n"
+        "\"Anna\",\"Berg\",\"ACME\",\"030-1234\",\"555\",\"999\",\"anna@example.org\",\"n\"\r\n"
+        "\"Carl\",\"Dorn\",\"\",\"\",\"\",\"0815\",\"\",\"\"\r\n"
+        "\"Eva\",\"Frei\",\"Shop\",\"\",\"123\",\"\",\"eva@example.org\",\"\"\r\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::function<void(HWND)> settings; // after the path is typed
+        Entries stored;
+        csv::ImportCounters counters;
+    } cases[] = {
+        {"matched by headings",
+         addressBook,
+         {},
+         {{L"Anna Berg", L"030-1234", L"ACME", L"555", L"anna@example.org", L""}, {L"Carl Dorn", L"0815"}},
+         {3, 2, 1, 0, 0, 1}},
+        {"matching turned off: the checked fields in order take a last name for the fax number",
+         addressBook,
+         [](HWND w) { Click(w, IDC_CSV_HEADINGS); },
+         {},
+         {4, 0, 4, 0, 0, 0}},
+        {"a file that begins with data",
+         "Anna Berg,0301234\r\nBob,\r\n",
+         {},
+         {{L"Anna Berg", L"0301234"}},
+         {2, 1, 1, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeBook({});
+        const std::wstring file = files.File(L"address book.csv");
+        WriteBytes(file, c.bytes);
+        SeenDialog notice;
+        CImportExportDlg dialog(host.Window(), CImportExportDlg::kModeImport, model.get(), true);
+        const bool everyRecordAdded = c.counters.added == c.counters.processed;
+        EXPECT_EQ(Run(dialog,
+                      [&](HWND w) {
+                          TypePath(w, file);
+                          if (c.settings)
+                              c.settings(w);
+                          if (everyRecordAdded)
+                              PressOk(w);
+                          else
+                              notice = PressOkForNotice(w);
+                      }),
+                  IDOK);
+        EXPECT_EQ(Stored(), c.stored);
+        EXPECT_EQ(dialog.counters.processed, c.counters.processed);
+        EXPECT_EQ(dialog.counters.rejected, c.counters.rejected);
+        EXPECT_EQ(dialog.counters.noFaxNumber, c.counters.noFaxNumber);
+        if (!everyRecordAdded) {
+            EXPECT_EQ(notice.Message(), CsvImportRun::SummaryText(dialog.counters));
+        }
+    }
+}
+
+TEST_F(CsvDialogTest, ImportSummarySaysHowManyRowsHadNoFaxNumber) {
+    csv::ImportCounters counters{5, 1, 4, 0, 0, 3};
+    const std::wstring summary = CsvImportRun::SummaryText(counters);
+    EXPECT_NE(summary.find(pb::FormatW(Text(TextId::CsvNoFaxNumberFormat), {3})), std::wstring::npos)
+        << Utf8(summary);
+    counters.noFaxNumber = 0;
+    EXPECT_EQ(CsvImportRun::SummaryText(counters).find(L"fax number;"), std::wstring::npos);
+}
+
+// Our export with a heading row, in the texts of each language, imports back into an empty
+// phonebook with matching on and gives the same entries.
+TEST_F(CsvDialogTest, ExportWithHeadingsImportsBackByItsHeadings) {
+    const Entries entries{
+        {L"Smith, John", L"+1 555-0100", L"Say \"hi\"", L" 555 0101 ", L"john@smith.example", L"7"},
+        {L"\u05E9\u05DC\u05D5\u05DD \u05DB\u05D4\u05DF", L"03 555 0200", L"", L"", L"", L""},
+    };
+    const struct {
+        const char* what;
+        const wchar_t* language;
+        std::string firstLine;
+    } languages[] = {
+        {"English", L"en-US", "Name,Fax number,Organization,Phone number,E-mail address,Mailbox\r\n"},
+        {"Hebrew", L"he-IL", "\xD7\xA9\xD7\x9D,\xD7\x9E\xD7\xA1\xD7\xA4\xD7\xA8 \xD7\xA4\xD7\xA7\xD7\xA1,"},
+    };
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.what);
+        ASSERT_TRUE(TextResourceLoader::Initialize(store_test::ExeFolder() + L"Quilo\\Language Data\\V5.0\\" +
+                                                       l.language + L"\\qztxtOL.dll",
+                                                   false));
+        MakeBook(entries);
+        const Entries original = Stored();
+        const std::wstring file = files.File(std::wstring(l.language) + L".csv");
+        CImportExportDlg exporter(host.Window(), CImportExportDlg::kModeExport, model.get(), true);
+        EXPECT_EQ(Run(exporter,
+                      [&](HWND w) {
+                          EXPECT_TRUE(Enabled(w, IDC_CSV_HEADINGS));
+                          EXPECT_EQ(IsDlgButtonChecked(w, IDC_CSV_HEADINGS), BST_UNCHECKED);
+                          Click(w, IDC_CSV_HEADINGS);
+                          TypePath(w, file);
+                          PressOk(w);
+                      }),
+                  IDOK);
+        EXPECT_EQ(store_test::ReadBytes(file).substr(0, l.firstLine.size()), l.firstLine);
+
+        MakeBook({});
+        CImportExportDlg importer(host.Window(), CImportExportDlg::kModeImport, model.get(), true);
+        EXPECT_EQ(Run(importer,
+                      [&](HWND w) {
+                          TypePath(w, file);
+                          EXPECT_EQ(IsDlgButtonChecked(w, IDC_CSV_HEADINGS), BST_CHECKED);
+                          PressOk(w);
+                      }),
+                  IDOK);
+        EXPECT_EQ(Stored(), original);
+    }
+    store_test::UseEnglishTexts();
 }
 
 } // namespace

@@ -47,7 +47,7 @@ struct Imported {
 // Imports into a stand-in phonebook that refuses a blank name (1), a name and fax number it
 // already holds (18) and anything past `capacity` entries (16), as the store and engine do.
 inline Imported Import(const std::string& bytes, const csv::CsvLayout& layout, size_t piece = SIZE_MAX,
-                       size_t capacity = 1000) {
+                       size_t capacity = 1000, bool headings = false) {
     csv::MemorySource source(bytes, piece);
     const csv::EightBitCodec codec;
     csv::CsvReader reader(source, layout, codec);
@@ -64,7 +64,7 @@ inline Imported Import(const std::string& bytes, const csv::CsvLayout& layout, s
         result.entries.push_back(Line(e));
         return 0;
     };
-    result.read = csv::CsvImporter().Run(reader, rules, add, result.counters);
+    result.read = csv::CsvImporter().Run(reader, rules, add, result.counters, headings);
     return result;
 }
 

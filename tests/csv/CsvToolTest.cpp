@@ -159,6 +159,10 @@ TEST_F(CsvTool, RefusalsAndFailures) {
          "not understood"},
         {"an option without its value", {"import-csv", book, csvFile, "--encoding"}, 2, "needs a value"},
         {"a missing CSV file", {"import-csv", book, Path("none.csv")}, 1, "cannot be opened"},
+        {"matching headings in a file that begins with data",
+         {"import-csv", book, csvFile, "--headings"},
+         1,
+         "no row of headings"},
         {"an export into a missing folder",
          {"export-csv", book, Path("no/such/o.csv")},
          1,
@@ -181,6 +185,32 @@ TEST_F(CsvTool, RefusalsAndFailures) {
     const ToolRun rejected = Tool({"import-csv", book, File("bad.csv", "Name,Fax\r\n")});
     EXPECT_EQ(rejected.code, 1);
     EXPECT_NE(rejected.err.find("nothing was imported"), std::string::npos);
+}
+
+// An address-book export matched by its headings; then our own export with headings, which
+// imports back into an empty phonebook as the same list.
+TEST_F(CsvTool, HeadingsMatchColumnsAndExportImportsBack) {
+    const std::string book = Book("a.qpb");
+    const ToolRun run = Tool(
+        {"import-csv", book,
+         File("in.csv", "First Name,Last Name,Display Name,Primary Email,Work Phone,Home Phone,Fax Number,"
+                        "Organization\n"
+                        "Anna,Berg,,anna@example.org,555,666,+49 30-1234,ACME\n"
+                        "Bob,Ray,Bob Ray,,,,,\n"
+                        "\"Smith, John\",,,,,,0815,\"Say \"\"hi\"\"\"\n"),
+         "--headings"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "processed 3, added 2, rejected 1, duplicates 0, full 0, failed 0, no fax number 1\n");
+    const std::string list = Tool({"list", book}).out;
+    EXPECT_EQ(list, "entry\t1\tAnna Berg\t+49 301234\tACME\t555\tanna@example.org\t\n"
+                    "entry\t2\tSmith, John\t0815\tSay \"hi\"\t\t\t\n");
+
+    EXPECT_EQ(Tool({"export-csv", book, Path("out.csv"), "--headings"}).code, 0);
+    EXPECT_EQ(Read(Path("out.csv")).substr(0, 60),
+              "Name,Fax number,Organization,Phone number,E-mail address,Mai");
+    const std::string copy = Book("b.qpb");
+    EXPECT_EQ(Tool({"import-csv", copy, Path("out.csv"), "--headings"}).code, 0);
+    EXPECT_EQ(Tool({"list", copy}).out, list);
 }
 
 } // namespace

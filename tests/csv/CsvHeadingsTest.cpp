@@ -1,0 +1,134 @@
+// Files that begin with a row of headings: address-book exports and our own export with
+// headings. What is taken from which column, what is ignored, what is refused and counted.
+#include "CsvTestSupport.h"
+
+#include "csv/codec/CsvHeadings.h"
+#include "csv/codec/CsvReader.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace csvtest;
+
+csv::CsvLayout HeadingLayout() {
+    csv::CsvLayout layout = Layout();
+    layout.columns = csv::CsvHeadingMap::kMaxColumns;
+    return layout;
+}
+
+struct HeadingCase {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> entries; // name|fax|organization|phone|email|mailbox
+    int processed, rejected, noFaxNumber;
+};
+
+const HeadingCase kHeadingCases[] = {
+    {"a sixty-column office mail export: business fax before home fax, other columns ignored",
+     "\"Title\",\"First Name\",\"Middle Name\",\"Last Name\",\"Suffix\",\"Company\",\"Department\","
+     "\"Job Title\",\"Business Street\",\"Business City\",\"Business Fax\",\"Business Phone\","
+     "\"Business Phone 2\",\"Home Fax\",\"Home Phone\",\"Mobile Phone\",\"E-mail Address\","
+     "\"E-mail Type\",\"E-mail 2 Address\",\"Notes\"\r\n"
+     "\"Dr.\",\"Anna\",\"M\",\"Berg\",\"\",\"ACME\",\"Sales\",\"Head\",\"Main St 1\",\"Berlin\","
+     "\"+49 30 1234\",\"555\",\"556\",\"999\",\"777\",\"0170\",\"anna@example.org\",\"SMTP\","
+     "\"a2@example.org\",\"note\"\r\n"
+     ",Carl,,Dorn,,,,,,,,,,0815-22,,,carl@example.org,,,\r\n"
+     ",Eva,,Frei,,Shop,,,,,,123,,,,,eva@example.org,,,\r\n",
+     {"Anna Berg|+49 30 1234|ACME|555|anna@example.org|", "Carl Dorn|081522|||carl@example.org|"},
+     3,
+     1,
+     1},
+    {"a contacts export of numbered type/value pairs: the pair typed fax is the fax",
+     "Name,Given Name,Additional Name,Family Name,Yomi Name,Group Membership,E-mail 1 - Type,"
+     "E-mail 1 - Value,Phone 1 - Type,Phone 1 - Value,Phone 2 - Type,Phone 2 - Value,"
+     "Organization 1 - Type,Organization 1 - Name,Organization 1 - Title\n"
+     "Anna Berg,Anna,,Berg,,* myContacts,* Work,anna@example.org,Work Fax,+49 30 1234,Mobile,0170 "
+     "5,,ACME,CEO\n"
+     ",Bob,,Ray,,* myContacts,,,Mobile,123,Home Fax,456,,,\n"
+     "Cleo,,,,,* myContacts,,,Mobile,789,,,,,\n",
+     {"Anna Berg|+49 30 1234|ACME|0170 5|anna@example.org|", "Bob Ray|456||123||"},
+     3,
+     1,
+     1},
+    {"a mail program's address book: display name before the parts, fax number column",
+     "First Name,Last Name,Display Name,Nickname,Primary Email,Secondary Email,Screen Name,"
+     "Work Phone,Home Phone,Fax Number,Pager Number,Mobile Number,Organization,Notes\n"
+     "Anna,Berg,Dr. Anna Berg,Ann,anna@example.org,x@example.org,,555,666,+49 30 1234,,,ACME,\n"
+     "Bob,Ray,,,,,,,,0201,,,,\n"
+     "No,Fax,No Fax,,,,,555,,,,,,\n",
+     {"Dr. Anna Berg|+49 30 1234|ACME|555|anna@example.org|", "Bob Ray|0201||||"},
+     3,
+     1,
+     1},
+    {"headings compared without case, surrounding blanks and stray quotes",
+     "  'FAX' ,NAME , e-MAIL address\n1,Anna,a@example.org\n",
+     {"Anna|1|||a@example.org|"},
+     1,
+     0,
+     0},
+    {"our own Hebrew headings, in another order than the export's",
+     "\xD7\x9E\xD7\xA1\xD7\xA4\xD7\xA8 \xD7\xA4\xD7\xA7\xD7\xA1,\xD7\xA9\xD7\x9D," // fax number, name
+     "\xD7\xAA\xD7\x99\xD7\x91\xD7\xAA \xD7\x93\xD7\x95\xD7\x90\xD7\xA8\r\n"       // mailbox
+     "\"030-12\",Anna,7\r\n",
+     {"Anna|030-12||||7"},
+     1,
+     0,
+     0},
+    {"a heading row alone: nothing processed", "Name,Fax\r\n", {}, 0, 0, 0},
+};
+
+class HeadingImport : public testing::TestWithParam<HeadingCase> {};
+
+TEST_P(HeadingImport, TakesTheMatchedColumnsAndCountsRowsWithoutFax) {
+    const HeadingCase& c = GetParam();
+    for (size_t piece : {SIZE_MAX, size_t{3}}) {
+        const Imported r = Import(c.bytes, HeadingLayout(), piece, 1000, true);
+        EXPECT_TRUE(r.read);
+        EXPECT_EQ(r.entries, c.entries) << c.what;
+        EXPECT_EQ(r.counters.processed, c.processed) << c.what;
+        EXPECT_EQ(r.counters.rejected, c.rejected) << c.what;
+        EXPECT_EQ(r.counters.noFaxNumber, c.noFaxNumber) << c.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, HeadingImport, testing::ValuesIn(kHeadingCases));
+
+struct FirstRowCase {
+    const char* what;
+    std::u16string firstRow;
+    bool headings;
+};
+
+const FirstRowCase kFirstRowCases[] = {
+    {"our English export's headings", u"Name,Fax number,Organization,Phone number,E-mail address,Mailbox",
+     true},
+    {"name parts and a business fax", u"First Name,Last Name,Business Fax", true},
+    {"a row of data", u"Anna,+49 30 1234,ACME", false},
+    {"a fax number among headings", u"Name,Fax,0301234", false},
+    {"no fax heading", u"Name,Phone,E-mail Address", false},
+    {"no name heading", u"Company,Fax", false},
+    {"a phone pair without its type column is no fax", u"Name,Phone 1 - Value", false},
+};
+
+TEST(HeadingRow, IsOfferedOnlyForNameAndFaxHeadingsWithoutAFaxNumber) {
+    for (const FirstRowCase& c : kFirstRowCases) {
+        const std::string bytes = csv::ToUtf8(c.firstRow) + "\r\n";
+        csv::MemorySource source(bytes);
+        const csv::CsvLayout layout = HeadingLayout();
+        const csv::EightBitCodec codec;
+        csv::CsvReader reader(source, layout, codec);
+        std::vector<csv::CsvValue> values;
+        ASSERT_EQ(reader.Next(values), csv::ReadStatus::Record);
+        EXPECT_EQ(csv::LooksLikeHeadingRow(values, kFaxCharacters), c.headings) << c.what;
+    }
+}
+
+TEST(HeadingRow, NamesTheHeadingTakenForEachField) {
+    const csv::CsvHeadingMap map({{u"Home Fax"}, {u"Display Name"}, {u"Business Fax"}, {u"Notes"}});
+    EXPECT_EQ(map.HeadingOf(csv::CsvField::FaxNumber), u"Business Fax");
+    EXPECT_EQ(map.HeadingOf(csv::CsvField::Name), u"Display Name");
+    EXPECT_EQ(map.HeadingOf(csv::CsvField::Mailbox), u"");
+}
+
+} // namespace
