@@ -306,6 +306,7 @@ const DialogTable kCsvDialog = {{
     {IDC_CSV_FIELDS, kList, TextId::FieldsLabel},
     {IDC_CSV_MOVE_UP, kButton, TextId::MoveFieldUpButton},
     {IDC_CSV_MOVE_DOWN, kButton, TextId::MoveFieldDownButton},
+    {IDC_CSV_HEADINGS, kCheckBox, TextId::CsvWriteHeadingsCheckBox},
     {IDC_CSV_UTF8, kCheckBox, TextId::Utf8CheckBox},
     {IDC_CSV_HELP, kButton, TextId::Help},
     {IDOK, kButton, TextId::OkDialogButton},
