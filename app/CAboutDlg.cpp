@@ -33,12 +33,16 @@ constexpr COLORREF kTextColour = RGB(255, 255, 255);
 // never lands on a light background.
 constexpr COLORREF kBackdropColour = RGB(16, 34, 72);
 
-// Everything zero but face, weight and height; the height in the device's pixels for the size in
-// points, negative so that it is the character height rather than the cell height.
+// Everything zero but face, weight, height and character set; the height in the device's pixels
+// for the size in points, negative so that it is the character height rather than the cell
+// height. The default character set lets the font mapper take a face that has the letters of the
+// user's code page (Hebrew texts): asked for the ANSI set, a system whose face lacks them draws
+// boxes.
 HFONT MakeFont(HDC dc, const FontStyle& style) {
     LOGFONTW font = {};
     font.lfHeight = -MulDiv(style.points, GetDeviceCaps(dc, LOGPIXELSY), 72);
     font.lfWeight = style.weight;
+    font.lfCharSet = DEFAULT_CHARSET;
     wcsncpy(font.lfFaceName, style.face, kMaxFaceCharacters);
     return CreateFontIndirectW(&font);
 }

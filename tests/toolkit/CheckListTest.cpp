@@ -155,4 +155,56 @@ TEST_F(CheckListTest, DrawsTheCheckImageOfTheState) {
     DeleteDC(dc);
 }
 
+// A tick reads the same in both directions: in a mirrored (right-to-left) list the check box moves
+// to the right edge, but its picture must not be flipped. A tick's long stroke ends at the top
+// right, to the right of its low point, whichever way the list runs.
+TEST_F(CheckListTest, TickKeepsItsDrawingInBothLayouts) {
+    checks.SetCheck(0, 1);
+    constexpr int kWidth = 100;
+    constexpr int kBoxSpan = 18; // the check box and its margin, from the item's leading edge
+    struct Case {
+        const char* name;
+        DWORD layout;
+        int firstColumn; // where the check box lies on the bitmap
+    };
+    const Case cases[] = {
+        {"left to right", 0, 0},
+        {"right to left", LAYOUT_RTL, kWidth - kBoxSpan},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HDC screen = GetDC(nullptr);
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP target = CreateCompatibleBitmap(screen, kWidth, itemHeight);
+        ReleaseDC(nullptr, screen);
+        HGDIOBJ old = SelectObject(dc, target);
+        RECT all{0, 0, kWidth, itemHeight};
+        FillRect(dc, &all, GetSysColorBrush(COLOR_WINDOW));
+        SetLayout(dc, c.layout);
+        DRAWITEMSTRUCT item{};
+        item.CtlType = ODT_LISTBOX;
+        item.CtlID = kListId;
+        item.itemID = 0;
+        item.itemAction = ODA_DRAWENTIRE;
+        item.hwndItem = list;
+        item.hDC = dc;
+        item.rcItem = all;
+        SendMessageW(list, WM_DRAWITEM, kListId, reinterpret_cast<LPARAM>(&item));
+        SetLayout(dc, 0); // read the pixels where they are on the bitmap
+        int topX = -1, bottomX = -1;
+        for (int y = 0; y < itemHeight; ++y)
+            for (int x = c.firstColumn + 3; x < c.firstColumn + kBoxSpan - 3; ++x)
+                if (GetRValue(GetPixel(dc, x, y)) < 90) {
+                    if (topX < 0)
+                        topX = x;
+                    bottomX = x;
+                }
+        SelectObject(dc, old);
+        DeleteObject(target);
+        DeleteDC(dc);
+        ASSERT_GE(topX, 0) << "no tick drawn";
+        EXPECT_GT(topX, bottomX) << "the tick is flipped";
+    }
+}
+
 } // namespace

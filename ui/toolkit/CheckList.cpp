@@ -31,6 +31,36 @@ int CheckHeight() {
     return CheckStrip().GetSize().cy;
 }
 
+// Draws the theme's check box into `where`. In a right-to-left list the mirrored device context
+// would flip the check mark, so there the box is drawn into a left-to-right copy of what lies
+// under it and copied back unmirrored, as the check strip is.
+bool DrawThemePart(const ThemeApi& api, ThemeApi::Theme theme, HDC dc, int themeState, const RECT& where) {
+    const DWORD layout = GetLayout(dc);
+    if (layout == GDI_ERROR || (layout & LAYOUT_RTL) == 0)
+        return SUCCEEDED(api.DrawThemeBackground(theme, dc, kCheckBoxPart, themeState, &where, nullptr));
+    const int width = where.right - where.left;
+    const int height = where.bottom - where.top;
+    HDC memory = CreateCompatibleDC(dc);
+    HBITMAP bitmap = memory ? CreateCompatibleBitmap(dc, width, height) : nullptr;
+    if (!bitmap) {
+        if (memory)
+            DeleteDC(memory);
+        return false;
+    }
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    SetLayout(memory, 0);
+    BitBlt(memory, 0, 0, width, height, dc, where.left, where.top, SRCCOPY | NOMIRRORBITMAP);
+    const RECT box{0, 0, width, height};
+    const bool drawn =
+        SUCCEEDED(api.DrawThemeBackground(theme, memory, kCheckBoxPart, themeState, &box, nullptr));
+    if (drawn)
+        BitBlt(dc, where.left, where.top, width, height, memory, 0, 0, SRCCOPY | NOMIRRORBITMAP);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    return drawn;
+}
+
 } // namespace
 
 CheckList::~CheckList() {
@@ -203,7 +233,7 @@ bool CheckList::DrawThemedCheck(HDC dc, RECT& rect, int state) const {
         where.top = rect.top + (std::max)(0, static_cast<int>((itemHeight - box.cy) / 2)) + 1;
         where.right = where.left + box.cx;
         where.bottom = where.top + box.cy;
-        if (SUCCEEDED(api.DrawThemeBackground(theme, dc, kCheckBoxPart, themeState, &where, nullptr))) {
+        if (DrawThemePart(api, theme, dc, themeState, where)) {
             rect.left += box.cx + 3;
             drawn = true;
         }
