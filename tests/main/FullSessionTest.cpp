@@ -159,7 +159,9 @@ Rows ListedEntries(const std::wstring& book) {
 }
 
 TEST(FullSession, NewPhonebookEntriesGroupSearchEditExportAndImportIntoAnother) {
-    store_test::TempFolder folder; // a Greek folder name, as people's folders have
+    // Latin letters only: ctest runs this with a language whose C library locale the machine may
+    // lack, and Wine then cannot name files in other scripts.
+    store_test::TempFolder folder(true);
     const std::wstring first = folder.File(L"clients.qpb");
     const std::wstring second = folder.File(L"copy of clients.qpb");
     const std::wstring csv = folder.File(L"clients export.csv");
