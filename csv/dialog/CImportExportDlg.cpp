@@ -14,7 +14,6 @@
 #include "csv/win/Win32File.h"
 #include "lang/TextIds.h"
 #include "model/CPhonebook.h"
-#include "platform/ActivationScope.h"
 #include "platform/TextResourceLoader.h"
 #include "resources/ResourceIds.h"
 #include "store/NoticeDialog.h"
@@ -104,9 +103,7 @@ CImportExportDlg::~CImportExportDlg() = default;
 INT_PTR CImportExportDlg::Run(bool rightToLeftLayout) {
     rightToLeft = rightToLeftLayout;
     const UINT templateId = rightToLeft ? IDD_CSV_SETTINGS_RTL : IDD_CSV_SETTINGS;
-    pb::ActivationScope scope;
-    return DialogBoxParamW(Application::Current().instance, MAKEINTRESOURCEW(templateId), owner, DialogProc,
-                           reinterpret_cast<LPARAM>(this));
+    return RunModal(Application::Current().instance, templateId, owner);
 }
 
 std::unique_ptr<csv::ByteSource> CImportExportDlg::OpenFileToRead(const std::wstring& filePath) {
@@ -159,63 +156,27 @@ csv::CsvLayout CImportExportDlg::Layout() const {
     return layout;
 }
 
-// ---- Window procedure -----------------------------------------------------------------------
+// ---- Messages -------------------------------------------------------------------------------
 
-INT_PTR CALLBACK CImportExportDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    try {
-        if (message == WM_INITDIALOG) {
-            SetWindowLongPtrW(window, DWLP_USER, lParam);
-            auto* self = reinterpret_cast<CImportExportDlg*>(lParam);
-            self->window = window;
-            self->OnInitDialog();
-            return TRUE;
-        }
-        auto* self = reinterpret_cast<CImportExportDlg*>(GetWindowLongPtrW(window, DWLP_USER));
-        if (!self)
-            return FALSE;
-        if (message == WM_DESTROY) {
-            // The list's items go with the window; their states go with the check list.
-            self->fieldList_.Detach();
-            // The object outlives the window only briefly; no later message may reach it.
-            SetWindowLongPtrW(window, DWLP_USER, 0);
-            self->window = nullptr;
-            return FALSE;
-        }
-        return self->HandleMessage(message, wParam, lParam);
-    } catch (...) {
-        // Nothing may escape into the window manager.
-    }
-    return FALSE;
-}
-
-INT_PTR CImportExportDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+bool CImportExportDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_COMMAND:
-        OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
-        return TRUE;
-    case WM_DRAWITEM:
-        if (const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)) {
-            OnDrawItem(*item);
-            return TRUE;
-        }
-        break;
     case WM_DELETEITEM:
         // The check list frees the state of the item it loses.
         if (wParam == IDC_CSV_FIELDS && fieldList_.GetList()) {
             SendMessageW(fieldList_.GetList(), WM_DELETEITEM, wParam, lParam);
-            return TRUE;
+            return true;
         }
-        break;
-    case WM_PAINT:
-        OnPaint();
-        return TRUE;
+        return false;
     case WM_CLOSE:
         EndDialog(window, IDCANCEL);
-        return TRUE;
+        return true;
+    case WM_DESTROY:
+        // The list's items go with the window; their states go with the check list.
+        fieldList_.Detach();
+        return false;
     default:
-        break;
+        return false;
     }
-    return FALSE;
 }
 
 void CImportExportDlg::OnDrawItem(const DRAWITEMSTRUCT& item) {
@@ -241,19 +202,15 @@ void CImportExportDlg::OnDrawItem(const DRAWITEMSTRUCT& item) {
     }
 }
 
-void CImportExportDlg::OnPaint() {
-    // Let the dialog paint its background first, then put the picture over it.
-    PAINTSTRUCT paint;
-    BeginPaint(window, &paint);
-    EndPaint(window, &paint);
+void CImportExportDlg::OnPainted() {
     picture.PaintAt(window, IDC_CSV_PICTURE);
 }
 
 // ---- Opening --------------------------------------------------------------------------------
 
-void CImportExportDlg::OnInitDialog() {
+bool CImportExportDlg::OnInit() {
     if (mode != kModeImport && mode != kModeExport)
-        return; // a dialog for nothing: nothing is set up
+        return true; // a dialog for nothing: nothing is set up
     fieldList_.Attach(GetDlgItem(window, IDC_CSV_FIELDS));
     AddButtonTooltip(GetDlgItem(window, IDC_CSV_BROWSE), Text(TextId::BrowseButton));
     AddButtonTooltip(GetDlgItem(window, IDC_CSV_MOVE_UP), Text(TextId::MoveFieldUpButton));
@@ -274,6 +231,7 @@ void CImportExportDlg::OnInitDialog() {
     // An export may always write headings; an import matches them once a file offers them.
     CheckDlgButton(window, IDC_CSV_HEADINGS, useHeadings ? BST_CHECKED : BST_UNCHECKED);
     EnableWindow(GetDlgItem(window, IDC_CSV_HEADINGS), mode == kModeExport);
+    return true;
 }
 
 void CImportExportDlg::SetTexts() {
@@ -345,8 +303,7 @@ void CImportExportDlg::SetUpButtons() {
 
 // ---- Commands -------------------------------------------------------------------------------
 
-void CImportExportDlg::OnCommand(int id, int code, HWND control) {
-    (void)control;
+void CImportExportDlg::OnCommand(int id, int code) {
     switch (id) {
     case IDC_CSV_FIELDS:
         if (code == LBN_SELCHANGE)

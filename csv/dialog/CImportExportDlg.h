@@ -24,6 +24,7 @@
 #include "csv/codec/ImportCounters.h"
 #include "ui/toolkit/CheckList.h"
 #include "ui/toolkit/ImageButton.h"
+#include "ui/toolkit/ModalDialog.h"
 #include "ui/toolkit/TransparentBitmap.h"
 
 class CPhonebook;
@@ -33,7 +34,7 @@ class ByteSink;
 class ByteSource;
 } // namespace csv
 
-class CImportExportDlg {
+class CImportExportDlg : public ModalDialog {
 public:
     static constexpr int kModeNone = 0;
     static constexpr int kModeImport = 1;
@@ -54,7 +55,7 @@ public:
     // Neither the owner nor the model is owned. `utf8Offered`: the open phonebook is of the new
     // format, whose texts are wide; only then can the user choose between UTF-8 and 8-bit.
     CImportExportDlg(HWND owner, int mode, CPhonebook* model, bool utf8Offered);
-    virtual ~CImportExportDlg();
+    ~CImportExportDlg() override;
     CImportExportDlg(const CImportExportDlg&) = delete;
     CImportExportDlg& operator=(const CImportExportDlg&) = delete;
 
@@ -99,19 +100,17 @@ public:
     bool rightToLeft;                       // message boxes read right to left; Run sets it
     TransparentBitmap picture;              // loaded by the caller; painted at control 1405
     csv::ImportCounters counters;           // those of the last import run from the dialog
-    HWND window = nullptr;
 
 private:
-    static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void OnInitDialog();
+    bool OnInit() override;
+    void OnCommand(int id, int code) override;
+    void OnDrawItem(const DRAWITEMSTRUCT& item) override;
+    void OnPainted() override;
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void SetTexts();
     void FillDelimiterLists();
     void FillFieldList();
     void SetUpButtons();
-    void OnCommand(int id, int code, HWND control);
-    void OnDrawItem(const DRAWITEMSTRUCT& item);
-    void OnPaint();
 
     void UpdateMoveButtons();
     void MoveSelectedField(int step);

@@ -22,6 +22,8 @@ INT_PTR CALLBACK ModalDialog::DialogProc(HWND window, UINT message, WPARAM wPara
         if (!self)
             return FALSE;
         if (message == WM_DESTROY) {
+            // The last word the object gets, while its controls still exist.
+            self->OnMessage(message, wParam, lParam);
             SetWindowLongPtrW(window, DWLP_USER, 0);
             self->window = nullptr;
             return FALSE;

@@ -35,7 +35,8 @@ protected:
     virtual void OnDrawItem(const DRAWITEMSTRUCT& /*item*/) {}
     // After the dialog has painted its background (WM_PAINT), for pictures drawn over it.
     virtual void OnPainted() {}
-    // Any other message; true when handled (the dialog procedure then answers TRUE).
+    // Any other message; true when handled (the dialog procedure then answers TRUE). WM_DESTROY
+    // comes here too, before the object is let go; its answer does not count.
     virtual bool OnMessage(UINT /*message*/, WPARAM, LPARAM) { return false; }
 
 private:
