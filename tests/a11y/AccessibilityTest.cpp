@@ -387,12 +387,7 @@ protected:
     // Runs a modal dialog through `run` with `step` acting in it once it is up; cancelled
     // afterwards unless the step closed it.
     INT_PTR RunModal(const std::function<INT_PTR()>& run, const std::function<void(HWND)>& step) {
-        driver.Then([step](HWND dialog) {
-            ShowNow(dialog);
-            step(dialog);
-            if (IsWindow(dialog))
-                PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-        });
+        driver.ThenAct(step);
         return run();
     }
 };

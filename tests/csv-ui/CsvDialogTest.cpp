@@ -246,29 +246,13 @@ protected:
     // Runs the dialog with the script acting in it; what the script leaves open is cancelled, so
     // that a failed expectation never leaves the test waiting on a dialog.
     INT_PTR Run(CImportExportDlg& dialog, const std::function<void(HWND)>& script, bool rightToLeft = false) {
-        driver.Then([script](HWND window) {
-            // The dialog's loop shows the dialog once it has nothing else to do, which may come
-            // after this step's timer; show it now, as the loop would, so the person sees it.
-            if (!IsWindowVisible(window)) {
-                ShowWindow(window, SW_SHOWNORMAL);
-                UpdateWindow(window);
-            }
-            script(window);
-            PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
-        });
+        driver.ThenAct(script);
         return dialog.Run(rightToLeft);
     }
 
     // The dialog (notice or message box) that `action` brings up, answered with `button`.
     SeenDialog Answer(int button, const std::function<void()>& action) {
-        const size_t before = driver.Seen().size();
-        driver.ThenPress(button);
-        action();
-        if (driver.Seen().size() <= before) {
-            ADD_FAILURE() << "no dialog came up";
-            return {};
-        }
-        return driver.Seen()[before];
+        return driver.Answer(button, action);
     }
     // OK pressed with nothing asked in between: the import or export runs and the dialog ends.
     void PressOk(HWND dialog) { Click(dialog, IDOK); }

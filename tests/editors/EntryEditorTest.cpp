@@ -27,15 +27,15 @@ namespace {
 
 using store_test::TempFolder;
 using store_test::Text;
-using testing_support::SeenDialog;
-using testing_support::TestDialog;
-using testing_support::UiDriver;
 using testing_support::Click;
 using testing_support::Enabled;
 using testing_support::Focused;
 using testing_support::Key;
+using testing_support::SeenDialog;
+using testing_support::TestDialog;
 using testing_support::TextOf;
 using testing_support::Type;
+using testing_support::UiDriver;
 using testing_support::Visible;
 
 constexpr int kList = 1045;
@@ -115,7 +115,8 @@ class EntryEditorTest : public ::testing::Test {
 protected:
     EntryEditorTest()
         : host({{L"SysListView32", kList, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA, 5, 5, 200, 90, L""},
-                {L"SysListView32", kReaderList, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA, 5, 100, 200, 90, L""}},
+                {L"SysListView32", kReaderList, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA, 5, 100, 200,
+                 90, L""}},
                260, 200) {
         store_test::UseEnglishTexts();
         Application::Current().instance = GetModuleHandleW(nullptr);
@@ -218,29 +219,13 @@ protected:
     // that a failed expectation never leaves the test waiting on a dialog.
     INT_PTR Run(CPhonebookEntryDlg& editor, const std::function<void(HWND)>& script,
                 bool rightToLeft = false) {
-        driver.Then([script](HWND dialog) {
-            // The dialog's loop shows the dialog once it has nothing else to do, which may come
-            // after this step's timer; show it now, as the loop would, so the person sees it.
-            if (!IsWindowVisible(dialog)) {
-                ShowWindow(dialog, SW_SHOWNORMAL);
-                UpdateWindow(dialog);
-            }
-            script(dialog);
-            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-        });
+        driver.ThenAct(script);
         return editor.Run(rightToLeft);
     }
 
     // The dialog that `action` brings up, answered with `button`.
     SeenDialog Answer(int button, const std::function<void()>& action) {
-        const size_t before = driver.Seen().size();
-        driver.ThenPress(button);
-        action();
-        if (driver.Seen().size() <= before) {
-            ADD_FAILURE() << "no dialog came up";
-            return {};
-        }
-        return driver.Seen()[before];
+        return driver.Answer(button, action);
     }
 
     // The notice's message sits in a read-only edit, not in a static text.

@@ -117,7 +117,8 @@ inline bool IsHebrew(const std::wstring& text) {
 class GroupDialogsTest : public ::testing::Test {
 protected:
     GroupDialogsTest()
-        : host({{L"SysListView32", kMainList, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA, 5, 5, 200, 90, L""}},
+        : host({{L"SysListView32", kMainList, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA, 5, 5, 200, 90,
+                 L""}},
                260, 120) {
         store_test::UseEnglishTexts();
         Application::Current().instance = GetModuleHandleW(nullptr);
@@ -220,11 +221,7 @@ protected:
                     helpTopics->push_back(topic);
                 };
             if (editor.Prepare(*model, group.empty())) {
-                driver.Then([script](HWND dialog) {
-                    ShowNow(dialog);
-                    script(dialog);
-                    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-                });
+                driver.ThenAct(script);
                 result = editor.Run(rightToLeft);
             }
         }
@@ -237,32 +234,11 @@ protected:
     // The dialog that `action` brings up, with `step` acting in it (then cancelled unless the
     // step closed it); what the driver saw of it when it came up.
     SeenDialog Nested(const std::function<void()>& action, const std::function<void(HWND)>& step) {
-        const size_t before = driver.Seen().size();
-        driver.Then([step](HWND dialog) {
-            ShowNow(dialog);
-            step(dialog);
-            if (IsWindow(dialog))
-                PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-        });
-        action();
-        if (driver.Seen().size() <= before) {
-            ADD_FAILURE() << "no dialog came up";
-            return {};
-        }
-        return driver.Seen()[before];
+        return driver.Nested(action, step);
     }
     // The dialog that `action` brings up, answered with `button`.
     SeenDialog Answer(int button, const std::function<void()>& action) {
-        return Nested(action, [button](HWND dialog) { UiDriver::Press(dialog, button); });
-    }
-
-    // The dialog's loop shows the dialog once it has nothing else to do, which may come after a
-    // step's timer; show it now, as the loop would, so that it is seen as a person sees it.
-    static void ShowNow(HWND dialog) {
-        if (!IsWindowVisible(dialog)) {
-            ShowWindow(dialog, SW_SHOWNORMAL);
-            UpdateWindow(dialog);
-        }
+        return driver.Answer(button, action);
     }
 
     store_test::TempFolder folder;

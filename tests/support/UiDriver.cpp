@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <gtest/gtest.h>
+
 namespace testing_support {
 namespace {
 
@@ -57,10 +59,43 @@ UiDriver::~UiDriver() {
     t_driver = previous_;
 }
 
-void UiDriver::Then(Step step) { steps_.push_back(std::move(step)); }
+void UiDriver::Then(Step step) {
+    steps_.push_back(std::move(step));
+}
 
 void UiDriver::ThenPress(int controlId) {
     Then([controlId](HWND dialog) { Press(dialog, controlId); });
+}
+
+void UiDriver::ShowNow(HWND dialog) {
+    if (!IsWindowVisible(dialog)) {
+        ShowWindow(dialog, SW_SHOWNORMAL);
+        UpdateWindow(dialog);
+    }
+}
+
+void UiDriver::ThenAct(Step script) {
+    Then([script = std::move(script)](HWND dialog) {
+        ShowNow(dialog);
+        script(dialog);
+        if (IsWindow(dialog))
+            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+}
+
+SeenDialog UiDriver::Answer(int button, const std::function<void()>& action) {
+    return Nested(action, [button](HWND dialog) { Press(dialog, button); });
+}
+
+SeenDialog UiDriver::Nested(const std::function<void()>& action, Step step) {
+    const size_t before = seen_.size();
+    ThenAct(std::move(step));
+    action();
+    if (seen_.size() <= before) {
+        ADD_FAILURE() << "no dialog came up";
+        return {};
+    }
+    return seen_[before];
 }
 
 void UiDriver::Press(HWND dialog, int controlId) {

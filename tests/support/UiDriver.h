@@ -55,6 +55,15 @@ public:
     // Shorthand: the next dialog is answered by pressing the control with this id
     // (IDOK, IDCANCEL, IDYES, a notice's own button...).
     void ThenPress(int controlId);
+    // Queues `script` for the next dialog as a person meets it: the dialog shown first, then the
+    // script acting in it, then whatever it left open cancelled, so that a failed expectation never
+    // leaves a test waiting on a dialog.
+    void ThenAct(Step script);
+    // The dialog that `action` brings up, with `step` acting in it as ThenAct does: what the driver
+    // saw of it when it came up. A test failure, and an empty record, when none came up.
+    SeenDialog Nested(const std::function<void()>& action, Step step);
+    // The same, the dialog answered by pressing `button`.
+    SeenDialog Answer(int button, const std::function<void()>& action);
 
     const std::vector<SeenDialog>& Seen() const { return seen_; }
     size_t PendingSteps() const { return steps_.size(); }
@@ -63,6 +72,9 @@ public:
     static void Press(HWND dialog, int controlId);
     static void Type(HWND dialog, int controlId, const std::wstring& text);
     static SeenDialog Describe(HWND dialog);
+    // A modal dialog's loop shows the dialog only once it has nothing else to do, which may come
+    // after a step's timer; this shows it now, as the loop would.
+    static void ShowNow(HWND dialog);
 
 private:
     static LRESULT CALLBACK CbtHook(int code, WPARAM wParam, LPARAM lParam);
