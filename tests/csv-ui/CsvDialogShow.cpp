@@ -10,17 +10,13 @@
 
 #include <string>
 
-#include "app/Application.h"
-#include "app/Startup.h"
 #include "csv/dialog/CImportExportDlg.h"
-#include "model/CPhonebook.h"
-#include "model/ListViewUIControl.h"
 #include "platform/TextResourceLoader.h"
 #include "resources/ResourceIds.h"
+#include "tests/support/ShowHost.h"
 
 namespace {
 
-constexpr int kListId = 1045;
 std::wstring gPath;
 
 // Runs inside the dialog's own loop: once the dialog is up, the path goes into its edit.
@@ -49,45 +45,21 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     if (!argv || argc < 3)
         return 2;
     const bool exporting = std::wstring(argv[1]) == L"export";
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    const std::wstring copy = std::wstring(temp) + L"csv dialog show.qpb";
-    if (!CopyFileW(argv[2], copy.c_str(), FALSE))
-        return 1;
-    SetFileAttributesW(copy.c_str(), FILE_ATTRIBUTE_NORMAL);
     if (argc > 3)
         gPath = argv[3];
 
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
-    InitCommonControlsEx(&controls);
-    Application::Current().instance = instance;
-    TextResourceLoader::Initialize(
-        Startup::TextLibraryPath(Startup::ProgramFolder(), TextResourceLoader::GetCurrentUserUILanguage()),
-        false);
-
-    // The model needs a list to read rows from; a hidden one stands in for the main window's.
-    HWND host =
-        CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, instance, nullptr);
-    CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | LVS_REPORT, 0, 0, 10, 10, host,
-                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListId)), instance, nullptr);
-    ListViewUIControl list(kListId);
-    list.Attach(host);
-    CPhonebook model(host);
-    model.BindEntryList(&list);
-    model.store.isNewFormat = 1;
-    if (!model.store.Open(copy, 0, false))
+    testing_support::ShowHost show(instance);
+    const std::wstring copy = show.TemporaryCopy(argv[2], L"csv dialog show.qpb");
+    if (copy.empty() || !show.Open(copy, false))
         return 1;
-    model.Refresh(true);
 
-    CImportExportDlg dialog(host, exporting ? CImportExportDlg::kModeExport : CImportExportDlg::kModeImport,
-                            &model, model.store.isNewFormat != 0);
+    CImportExportDlg dialog(show.host,
+                            exporting ? CImportExportDlg::kModeExport : CImportExportDlg::kModeImport,
+                            &show.model, show.model.store.isNewFormat != 0);
     dialog.picture.Load(exporting ? IDB_CSV_EXPORT_PICTURE : IDB_CSV_IMPORT_PICTURE);
     if (!gPath.empty())
         SetTimer(nullptr, 0, 50, PutPath);
     dialog.Run(TextResourceLoader::IsRightToLeftLanguage());
-    model.ClosePhonebook();
-    DestroyWindow(host);
-    DeleteFileW(copy.c_str());
     LocalFree(argv);
     return 0;
 }

@@ -9,16 +9,9 @@
 
 #include <string>
 
-#include "app/Application.h"
-#include "app/Startup.h"
-#include "model/CPhonebook.h"
-#include "model/ListViewUIControl.h"
 #include "platform/TextResourceLoader.h"
+#include "tests/support/ShowHost.h"
 #include "ui/editors/CPhonebookEntryDlg.h"
-
-namespace {
-constexpr int kListId = 1045;
-}
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     int argc = 0;
@@ -29,32 +22,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     const std::wstring path = argv[2];
     const int row = argc > 3 ? _wtoi(argv[3]) : 0;
 
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
-    InitCommonControlsEx(&controls);
-    Application::Current().instance = instance;
-    TextResourceLoader::Initialize(
-        Startup::TextLibraryPath(Startup::ProgramFolder(), TextResourceLoader::GetCurrentUserUILanguage()),
-        false);
-
-    // The model needs a list to read rows from; a hidden one stands in for the main window's.
-    HWND host =
-        CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, instance, nullptr);
-    CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | LVS_REPORT, 0, 0, 10, 10, host,
-                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListId)), instance, nullptr);
-    ListViewUIControl list(kListId);
-    list.Attach(host);
-    CPhonebook model(host);
-    model.BindEntryList(&list);
-    model.store.isNewFormat = 1;
-    if (!model.store.Open(path, 0, true))
+    testing_support::ShowHost show(instance);
+    if (!show.Open(path, true))
         return 1;
-    model.Refresh(true);
-    model.SelectRow(row);
+    show.model.SelectRow(row);
 
-    CPhonebookEntryDlg editor(host, mode == L"new", false, &model);
+    CPhonebookEntryDlg editor(show.host, mode == L"new", false, &show.model);
     editor.Run(TextResourceLoader::IsRightToLeftLanguage());
-    model.ClosePhonebook();
-    DestroyWindow(host);
     LocalFree(argv);
     return 0;
 }

@@ -11,17 +11,12 @@
 
 #include <string>
 
-#include "app/Application.h"
-#include "app/Startup.h"
-#include "model/CPhonebook.h"
-#include "model/ListViewUIControl.h"
 #include "platform/TextResourceLoader.h"
 #include "resources/ResourceIds.h"
+#include "tests/support/ShowHost.h"
 #include "ui/editors/CPhonebookGroupDlg.h"
 
 namespace {
-
-constexpr int kListId = 1045;
 
 // What happens as each dialog comes up: the editor presses its add button, the picker gets the
 // search typed in. Done from a timer, once the dialog's own loop runs.
@@ -75,49 +70,21 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     gOpenPicker = mode == L"pick";
     gSearch = argc > 4 ? Argument(argv[4]) : L"";
 
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
-    InitCommonControlsEx(&controls);
-    Application::Current().instance = instance;
-    TextResourceLoader::Initialize(
-        Startup::TextLibraryPath(Startup::ProgramFolder(), TextResourceLoader::GetCurrentUserUILanguage()),
-        false);
-
-    wchar_t temporary[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temporary);
-    const std::wstring copy = std::wstring(temporary) + L"group_editor_show.qpb";
-    if (!CopyFileW(path.c_str(), copy.c_str(), FALSE))
+    testing_support::ShowHost show(instance);
+    const std::wstring copy = show.TemporaryCopy(path, L"group_editor_show.qpb");
+    if (copy.empty() || !show.Open(copy, false))
         return 1;
-    SetFileAttributesW(copy.c_str(), FILE_ATTRIBUTE_NORMAL);
-
-    // The model needs a list to read rows from; a hidden one stands in for the main window's.
-    HWND host =
-        CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, instance, nullptr);
-    CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | LVS_REPORT, 0, 0, 10, 10, host,
-                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListId)), instance, nullptr);
+    for (int row = 0; row < show.list.GetItemCount(); ++row)
+        if (show.list.GetItemText(row, 0, 260) == group)
+            show.model.SelectRow(row);
     int result = 1;
-    {
-        ListViewUIControl list(kListId);
-        list.Attach(host);
-        CPhonebook model(host);
-        model.BindEntryList(&list);
-        model.store.isNewFormat = 1;
-        if (model.store.Open(copy, 0, false)) {
-            model.Refresh(true);
-            for (int row = 0; row < list.GetItemCount(); ++row)
-                if (list.GetItemText(row, 0, 260) == group)
-                    model.SelectRow(row);
-            CPhonebookGroupDlg editor(list.GetItemId(model.GetSelectedRow()), host);
-            if (editor.Prepare(model, false)) {
-                gHook = SetWindowsHookExW(WH_CBT, WatchDialogs, nullptr, GetCurrentThreadId());
-                editor.Run(TextResourceLoader::IsRightToLeftLanguage());
-                UnhookWindowsHookEx(gHook);
-                result = 0;
-            }
-            model.ClosePhonebook();
-        }
+    CPhonebookGroupDlg editor(show.list.GetItemId(show.model.GetSelectedRow()), show.host);
+    if (editor.Prepare(show.model, false)) {
+        gHook = SetWindowsHookExW(WH_CBT, WatchDialogs, nullptr, GetCurrentThreadId());
+        editor.Run(TextResourceLoader::IsRightToLeftLanguage());
+        UnhookWindowsHookEx(gHook);
+        result = 0;
     }
-    DeleteFileW(copy.c_str());
-    DestroyWindow(host);
     LocalFree(argv);
     return result;
 }
