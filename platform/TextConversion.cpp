@@ -2,53 +2,26 @@
 
 #include <climits>
 
+#include "text/CodePage.h"
+
 namespace pb {
-namespace {
 
-std::string ToMultiByte(UINT codePage, DWORD flags, const char* defaultChar, std::wstring_view text) {
-    if (text.empty() || text.size() > INT_MAX)
-        return {};
-    const int length = static_cast<int>(text.size());
-    const int size =
-        WideCharToMultiByte(codePage, flags, text.data(), length, nullptr, 0, defaultChar, nullptr);
-    if (size <= 0)
-        return {};
-    std::string out(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(codePage, flags, text.data(), length, out.data(), size, defaultChar, nullptr);
-    return out;
+// The conversions themselves live in the text layer; these are the seams where Win32's wchar_t
+// meets its char16_t (both UTF-16 on Windows).
+std::string ToAnsi(std::wstring_view text, text::ConversionReport* report) {
+    return text::SystemCodePage().Narrow(AsU16(text), report);
 }
 
-std::wstring FromMultiByte(UINT codePage, std::string_view text) {
-    if (text.empty() || text.size() > INT_MAX)
-        return {};
-    const int length = static_cast<int>(text.size());
-    const int size = MultiByteToWideChar(codePage, 0, text.data(), length, nullptr, 0);
-    if (size <= 0)
-        return {};
-    std::wstring out(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(codePage, 0, text.data(), length, out.data(), size);
-    return out;
+std::wstring FromAnsi(std::string_view text, text::ConversionReport* report) {
+    return ToWide(text::SystemCodePage().Widen(text, report));
 }
 
-} // namespace
-
-std::string ToAnsi(std::wstring_view text) {
-    // A system whose ANSI code page is UTF-8 refuses both the flag and the default character.
-    if (GetACP() == CP_UTF8)
-        return ToMultiByte(CP_UTF8, 0, nullptr, text);
-    return ToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, "?", text);
+std::string ToUtf8(std::wstring_view text, text::ConversionReport* report) {
+    return text::ToUtf8(AsU16(text), report);
 }
 
-std::wstring FromAnsi(std::string_view text) {
-    return FromMultiByte(CP_ACP, text);
-}
-
-std::string ToUtf8(std::wstring_view text) {
-    return ToMultiByte(CP_UTF8, 0, nullptr, text);
-}
-
-std::wstring FromUtf8(std::string_view text) {
-    return FromMultiByte(CP_UTF8, text);
+std::wstring FromUtf8(std::string_view text, text::ConversionReport* report) {
+    return ToWide(text::FromUtf8(text, report));
 }
 
 std::u16string ToU16(std::wstring_view text) {

@@ -7,22 +7,23 @@
 #include <string>
 #include <string_view>
 
+#include "text/Utf8.h"
+
 namespace pb {
 
-// The ANSI code page without best-fit mapping: a character the code page lacks becomes '?',
-// never a look-alike (a look-alike would silently change names and numbers).
-std::string ToAnsi(std::wstring_view text);
-// ANSI code page to wide; bytes that are invalid in the code page become U+FFFD or the system's
-// default character.
-std::wstring FromAnsi(std::string_view text);
+// The system's ANSI code page (without best-fit mapping: a character the page lacks becomes "?"
+// and is counted, never a look-alike) and UTF-8, both ways; the text layer converts.
+std::string ToAnsi(std::wstring_view text, text::ConversionReport* report = nullptr);
+std::wstring FromAnsi(std::string_view text, text::ConversionReport* report = nullptr);
+std::string ToUtf8(std::wstring_view text, text::ConversionReport* report = nullptr);
+std::wstring FromUtf8(std::string_view text, text::ConversionReport* report = nullptr);
 
-// UTF-8 both ways; unpaired surrogates and invalid bytes become U+FFFD.
-std::string ToUtf8(std::wstring_view text);
-std::wstring FromUtf8(std::string_view text);
-
-// wchar_t and char16_t are both UTF-16 on Windows: a copy, no conversion.
+// wchar_t and char16_t are both UTF-16 on Windows: a copy or a view, no conversion.
 std::u16string ToU16(std::wstring_view text);
 std::wstring ToWide(std::u16string_view text);
+inline std::u16string_view AsU16(std::wstring_view text) {
+    return {reinterpret_cast<const char16_t*>(text.data()), text.size()};
+}
 
 // The window's whole text (GetWindowTextW), empty for a null or vanished window.
 std::wstring GetWindowTextString(HWND window);

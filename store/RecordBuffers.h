@@ -6,6 +6,7 @@
 // in front of the first pointer that holds the count, so that Reset and Free handle exactly the
 // buffers Init made even when another phonebook (another fieldCount) was opened in between.
 
+#include "text/Cut.h"
 #include "engine/include/PhonebookEngine.h"
 #include "store/PhonebookItem.h"
 #include "store/PhonebookItemList.h"
@@ -77,10 +78,17 @@ template <class Char> std::size_t BoundedLength(const Char* text, std::size_t ca
 }
 
 // Copies at most `limit` characters and terminates; `dest` holds at least limit + 1.
-template <class Char> void CopyText(Char* dest, std::basic_string_view<Char> text, std::size_t limit) {
-    const std::size_t n = text.size() < limit ? text.size() : limit;
+// Copies at most `limit` characters' units of `text` and a terminator, never parting a character
+// (a surrogate pair, or a double-byte character of the system's page). True when it shortened.
+template <class Char> bool CopyText(Char* dest, std::basic_string_view<Char> text, std::size_t limit) {
+    std::size_t n;
+    if constexpr (sizeof(Char) == 1)
+        n = text::WholeLength(std::string_view(text.data(), text.size()), limit, text::SystemCodePage());
+    else
+        n = text::WholeLength(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()), limit);
     std::memcpy(dest, text.data(), n * sizeof(Char));
     dest[n] = 0;
+    return n < text.size();
 }
 
 } // namespace pb::store_detail

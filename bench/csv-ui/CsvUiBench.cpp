@@ -23,7 +23,7 @@
 #include "csv/dialog/CsvExportRun.h"
 #include "csv/dialog/CsvImportRun.h"
 #include "csv/dialog/CsvText.h"
-#include "csv/win/AnsiCodePage.h"
+#include "text/CodePage.h"
 #include "csv/win/Win32File.h"
 #include "model/CPhonebook.h"
 #include "model/ListViewUIControl.h"
@@ -162,7 +162,7 @@ int wmain(int argc, wchar_t** argv) {
                 auto file = csv::Win32File::OpenForReading(csvFile);
                 if (!file)
                     return false;
-                const csv::AnsiCodePage codePage;
+                const text::CodePage& codePage = text::SystemCodePage();
                 csv::CsvReader reader(*file, layout, codePage);
                 const csv::CsvRecordRules rules(AsU16(model.faxCharacters), AsU16(model.mailboxCharacters));
                 csv::ImportCounters counters;

@@ -40,7 +40,7 @@ std::vector<std::u16string> Record(int i) {
 
 std::string File(int lines) {
     const csv::CsvLayout layout = Layout();
-    const csv::EightBitCodec codec;
+    const text::Windows1252 codec;
     csv::MemorySink sink;
     csv::CsvWriter writer(sink, layout, codec);
     for (int i = 0; i < lines; ++i)
@@ -52,7 +52,7 @@ std::string File(int lines) {
 void BM_Read(benchmark::State& state) {
     const std::string bytes = File(static_cast<int>(state.range(0)));
     const csv::CsvLayout layout = Layout();
-    const csv::EightBitCodec codec;
+    const text::Windows1252 codec;
     const csv::CsvRecordRules rules(u"0123456789 +()*#,./|-", u"0123456789");
     for (auto _ : state) {
         csv::MemorySource source(bytes);
@@ -74,7 +74,7 @@ void BM_Write(benchmark::State& state) {
     for (int i = 0; i < lines; ++i)
         records.push_back(Record(i));
     const csv::CsvLayout layout = Layout();
-    const csv::EightBitCodec codec;
+    const text::Windows1252 codec;
     for (auto _ : state) {
         csv::MemorySink sink;
         csv::CsvWriter writer(sink, layout, codec);

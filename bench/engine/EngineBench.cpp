@@ -4,6 +4,7 @@
 // always does, SQLite synchronous=FULL) and "nosync" (the engine's flushes are no-ops,
 // SQLite synchronous=OFF). See bench/README.md for the command and the ratio table.
 #include "EngineApi.h"
+#include "text/CodePage.h"
 #include "PhonebookFormat.h"
 #include "PlatformFiles.h"
 
@@ -55,7 +56,7 @@ private:
 
 // ---- The engine, through the same calls the DLL makes ----
 struct EngineBook {
-    TextCodec codec;
+    text::Windows1252 codec;
     EngineCore core{codec};
     OpenedFile file;
     std::unique_ptr<BenchFile> io;

@@ -1,7 +1,6 @@
 #pragma once
 #include "csv/codec/ByteSink.h"
 #include "csv/codec/ByteSource.h"
-#include "csv/codec/EightBitCodec.h"
 
 #include <memory>
 #include <string>
@@ -12,7 +11,5 @@ namespace csv {
 // Win32 files on Windows (csv/win/CsvFilesWin32.cpp). Null when it cannot be opened.
 std::unique_ptr<ByteSource> OpenCsvSource(const std::u16string& path);
 std::unique_ptr<ByteSink> CreateCsvSink(const std::u16string& path);
-// The 8-bit code page of the platform's files: Windows-1252 natively, the ANSI code page on Windows.
-std::unique_ptr<EightBitCodec> SystemEightBitCodec();
 
 } // namespace csv

@@ -2,20 +2,16 @@
 #include "csv/codec/CsvFiles.h"
 
 #include "csv/codec/StdioFile.h"
-#include "csv/codec/Utf8.h"
+#include "text/Utf8.h"
 
 namespace csv {
 
 std::unique_ptr<ByteSource> OpenCsvSource(const std::u16string& path) {
-    return StdioFile::OpenForReading(ToUtf8(path));
+    return StdioFile::OpenForReading(text::ToUtf8(path));
 }
 
 std::unique_ptr<ByteSink> CreateCsvSink(const std::u16string& path) {
-    return StdioFile::CreateForWriting(ToUtf8(path));
-}
-
-std::unique_ptr<EightBitCodec> SystemEightBitCodec() {
-    return std::make_unique<EightBitCodec>();
+    return StdioFile::CreateForWriting(text::ToUtf8(path));
 }
 
 } // namespace csv

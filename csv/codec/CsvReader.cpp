@@ -20,7 +20,7 @@ bool IsBlankText(std::u16string_view s) {
 
 } // namespace
 
-CsvReader::CsvReader(ByteSource& source, const CsvLayout& layout, const EightBitCodec& codec)
+CsvReader::CsvReader(ByteSource& source, const CsvLayout& layout, const text::CodePage& codec)
     : source_(source), layout_(layout), delimiters_(layout), decoder_(layout.utf8, codec) {}
 
 bool CsvReader::Fill() {

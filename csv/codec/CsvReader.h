@@ -2,7 +2,7 @@
 #include "csv/codec/ByteSource.h"
 #include "csv/codec/CsvDelimiters.h"
 #include "csv/codec/CsvLayout.h"
-#include "csv/codec/EightBitCodec.h"
+#include "text/CodePage.h"
 #include "csv/codec/TextDecoder.h"
 
 #include <string>
@@ -32,7 +32,7 @@ struct CsvValue {
 class CsvReader {
 public:
     // Keeps references to all three: they must outlive the reader.
-    CsvReader(ByteSource& source, const CsvLayout& layout, const EightBitCodec& codec);
+    CsvReader(ByteSource& source, const CsvLayout& layout, const text::CodePage& codec);
 
     // The values of the next record, at most one per field of the layout (the rest of a longer
     // record is read and dropped; a shorter one gives fewer).

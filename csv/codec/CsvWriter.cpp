@@ -1,6 +1,6 @@
 #include "csv/codec/CsvWriter.h"
 
-#include "csv/codec/Utf8.h"
+#include "text/Utf8.h"
 
 namespace csv {
 namespace {
@@ -40,7 +40,7 @@ void AppendQuoted(std::u16string_view value, std::u16string& out) {
 
 } // namespace
 
-CsvWriter::CsvWriter(ByteSink& sink, const CsvLayout& layout, const EightBitCodec& codec)
+CsvWriter::CsvWriter(ByteSink& sink, const CsvLayout& layout, const text::CodePage& codec)
     : sink_(sink), layout_(layout), codec_(codec), delimiters_(layout) {}
 
 bool CsvWriter::WriteRecord(const std::vector<std::u16string>& values) {
@@ -69,7 +69,7 @@ bool CsvWriter::WriteRecord(const std::vector<std::u16string>& values) {
         record_ += delimiters_.Record();
         bytes_.resize(start);
         if (layout_.utf8)
-            AppendUtf8(record_, bytes_);
+            text::AppendUtf8(record_, bytes_);
         else
             bytes_ += codec_.Narrow(record_);
         // The first bytes of a file must not look like a byte-order mark, or the reader would

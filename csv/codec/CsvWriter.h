@@ -2,7 +2,7 @@
 #include "csv/codec/ByteSink.h"
 #include "csv/codec/CsvDelimiters.h"
 #include "csv/codec/CsvLayout.h"
-#include "csv/codec/EightBitCodec.h"
+#include "text/CodePage.h"
 
 #include <string>
 #include <string_view>
@@ -18,7 +18,7 @@ namespace csv {
 class CsvWriter {
 public:
     // Keeps references to all three: they must outlive the writer.
-    CsvWriter(ByteSink& sink, const CsvLayout& layout, const EightBitCodec& codec);
+    CsvWriter(ByteSink& sink, const CsvLayout& layout, const text::CodePage& codec);
 
     // The values of the layout's fields, in its order. Bytes are gathered and written in
     // pieces, so a failure may show only at a later call or at `Finish`.
@@ -35,7 +35,7 @@ private:
 
     ByteSink& sink_;
     const CsvLayout& layout_;
-    const EightBitCodec& codec_;
+    const text::CodePage& codec_;
     CsvDelimiters delimiters_;
     std::u16string record_;
     std::string bytes_;

@@ -1,6 +1,6 @@
 #include "csv/codec/TextDecoder.h"
 
-#include "csv/codec/Utf8.h"
+#include "text/Utf8.h"
 
 namespace csv {
 namespace {
@@ -17,20 +17,6 @@ bool MayBecome(const std::string& s, std::string_view bom) {
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
-
-// How many bytes at the end of `s` begin a UTF-8 sequence that the next read completes.
-size_t IncompleteUtf8Tail(const std::string& s) {
-    for (size_t k = 1; k <= 3 && k <= s.size(); ++k) {
-        const auto b = static_cast<unsigned char>(s[s.size() - k]);
-        if (b < 0x80)
-            return 0;
-        if (b >= 0xC0) {
-            const size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-            return length > k ? k : 0;
-        }
-    }
-    return 0;
-}
 
 } // namespace
 
@@ -72,7 +58,7 @@ void TextDecoder::Finish(std::u16string& out) {
     if (encoding_ == Encoding::Undecided)
         encoding_ = utf8_ ? Encoding::Utf8 : Encoding::EightBit;
     if (encoding_ == Encoding::Utf8) {
-        out += FromUtf8(pending_);
+        out += text::FromUtf8(pending_);
     } else if (encoding_ == Encoding::EightBit) {
         out += codec_.Widen(pending_);
     } else {
@@ -84,8 +70,8 @@ void TextDecoder::Finish(std::u16string& out) {
 }
 
 void TextDecoder::DecodeUtf8(std::u16string& out) {
-    const size_t whole = pending_.size() - IncompleteUtf8Tail(pending_);
-    out += FromUtf8(std::string_view(pending_).substr(0, whole));
+    const size_t whole = pending_.size() - text::IncompleteUtf8Tail(pending_);
+    out += text::FromUtf8(std::string_view(pending_).substr(0, whole));
     pending_.erase(0, whole);
 }
 

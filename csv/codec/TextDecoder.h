@@ -1,5 +1,5 @@
 #pragma once
-#include "csv/codec/EightBitCodec.h"
+#include "text/CodePage.h"
 
 #include <cstddef>
 #include <string>
@@ -13,7 +13,7 @@ namespace csv {
 // Bytes that are no character become U+FFFD.
 class TextDecoder {
 public:
-    TextDecoder(bool utf8, const EightBitCodec& codec) : utf8_(utf8), codec_(codec) {}
+    TextDecoder(bool utf8, const text::CodePage& codec) : utf8_(utf8), codec_(codec) {}
 
     // Appends the text of `bytes` to `out`.
     void Decode(const char* bytes, size_t size, std::u16string& out);
@@ -27,7 +27,7 @@ private:
     void DecodeEightBit(std::u16string& out);
 
     bool utf8_;
-    const EightBitCodec& codec_;
+    const text::CodePage& codec_;
     Encoding encoding_ = Encoding::Undecided;
     std::string pending_; // bytes not decoded yet
 };

@@ -10,7 +10,7 @@
 #include "csv/dialog/CsvText.h"
 #include "csv/dialog/CsvImportRun.h"
 #include "csv/codec/CsvHeadings.h"
-#include "csv/win/AnsiCodePage.h"
+#include "text/CodePage.h"
 #include "csv/win/Win32File.h"
 #include "lang/TextIds.h"
 #include "model/CPhonebook.h"
@@ -457,7 +457,7 @@ void CImportExportDlg::LookForHeadings() {
         if (std::unique_ptr<csv::ByteSource> source = OpenFileToRead(file)) {
             csv::CsvLayout layout = Layout();
             layout.columns = csv::CsvHeadingMap::kMaxColumns;
-            const csv::AnsiCodePage codePage;
+            const text::CodePage& codePage = text::SystemCodePage();
             csv::CsvReader reader(*source, layout, codePage);
             std::vector<csv::CsvValue> values;
             offered = reader.Next(values) == csv::ReadStatus::Record && model &&

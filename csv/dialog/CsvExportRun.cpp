@@ -5,7 +5,7 @@
 #include "csv/dialog/CImportExportDlg.h"
 #include "csv/dialog/CsvText.h"
 #include "csv/dialog/ListRedrawOff.h"
-#include "csv/win/AnsiCodePage.h"
+#include "text/CodePage.h"
 #include "lang/TextIds.h"
 #include "model/CPhonebook.h"
 #include "model/WaitCursor.h"
@@ -62,7 +62,7 @@ bool CsvExportRun::Run() {
         WaitCursor wait;
         ListRedrawOff redraw(model.ActiveList() ? model.ActiveList()->ListWindow() : nullptr);
         const csv::CsvLayout layout = settings_.Layout();
-        const csv::AnsiCodePage codePage;
+        const text::CodePage& codePage = text::SystemCodePage();
         csv::CsvWriter writer(*file, layout, codePage);
         // The labels of the fields in the user's language; the import recognises those of every
         // language the program ships.

@@ -6,7 +6,7 @@
 #include "csv/dialog/CImportExportDlg.h"
 #include "csv/dialog/CsvText.h"
 #include "csv/dialog/ListRedrawOff.h"
-#include "csv/win/AnsiCodePage.h"
+#include "text/CodePage.h"
 #include "lang/TextIds.h"
 #include "model/CPhonebook.h"
 #include "model/WaitCursor.h"
@@ -39,7 +39,7 @@ bool CsvImportRun::Run() {
         WaitCursor wait;
         ListRedrawOff redraw(model.ActiveList() ? model.ActiveList()->ListWindow() : nullptr);
         const csv::CsvLayout layout = settings_.Layout();
-        const csv::AnsiCodePage codePage;
+        const text::CodePage& codePage = text::SystemCodePage();
         csv::CsvReader reader(*file, layout, codePage);
         const csv::CsvRecordRules rules(AsU16(model.faxCharacters), AsU16(model.mailboxCharacters));
         // No messages and no rows while importing: the summary reports what the store refused,

@@ -46,7 +46,7 @@ struct Read {
     std::vector<std::vector<CsvValue>> records;
 };
 
-Read ReadAll(const std::string& bytes, size_t piece, const CsvLayout& layout, const EightBitCodec& codec) {
+Read ReadAll(const std::string& bytes, size_t piece, const CsvLayout& layout, const text::CodePage& codec) {
     MemorySource source(bytes, piece);
     CsvReader reader(source, layout, codec);
     Read read;
@@ -102,7 +102,7 @@ int CsvFuzzOneInput(const uint8_t* data, size_t size) {
     layout.fields = Fields((data[0] >> 4) & 3);
     const size_t piece = 1 + data[1] % 13;
     const std::string bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
-    const EightBitCodec codec;
+    const text::Windows1252 codec;
 
     const Read whole = ReadAll(bytes, SIZE_MAX, layout, codec);
     const Read pieces = ReadAll(bytes, piece, layout, codec);

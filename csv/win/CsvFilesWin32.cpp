@@ -1,7 +1,6 @@
 // The Windows side of CsvFiles.h: wide paths, as the user typed them.
 #include "csv/codec/CsvFiles.h"
 
-#include "csv/win/AnsiCodePage.h"
 #include "csv/win/Win32File.h"
 
 namespace csv {
@@ -12,10 +11,6 @@ std::unique_ptr<ByteSource> OpenCsvSource(const std::u16string& path) {
 
 std::unique_ptr<ByteSink> CreateCsvSink(const std::u16string& path) {
     return Win32File::CreateForWriting(std::wstring(path.begin(), path.end()));
-}
-
-std::unique_ptr<EightBitCodec> SystemEightBitCodec() {
-    return std::make_unique<AnsiCodePage>();
 }
 
 } // namespace csv

@@ -2,6 +2,7 @@
 // The 11 calls of each table over the portable core: record and header layouts, text
 // conversion, the search pattern. The Windows DLL wraps these around a file handle; native
 // tests and the fuzz target call them around a MemoryFile.
+#include "text/Cut.h"
 #include "EngineCore.h"
 #include "PhonebookEngine.h"
 
@@ -99,7 +100,11 @@ public:
         } else {
             auto cut = [&](const Char* s, size_t max) {
                 auto u = ToUnits(core, ReadText(s, 1024), format);
-                return u.size() > max ? u.substr(0, max) : u;
+                if (format == pbengine::Format::New)
+                    u.resize(text::WholeLength(u, max));
+                else if (u.size() > max)
+                    u.resize(text::WholeLength(std::string(u.begin(), u.begin() + max + 1), max, core.codec()));
+                return u;
             };
             rc = core.GetByNameAndFax(io, key, cut(name, kNameMax), cut(fax, kFaxMax), found, format);
         }
@@ -138,8 +143,13 @@ private:
             return core.ToNarrow(units, format);
     }
 
-    static void WriteText(Char* out, size_t capacity, const std::basic_string<Char>& text) {
-        const size_t n = std::min(text.size(), capacity - 1);
+    // Whole characters only: a text converted for the other table may not fit its buffer.
+    static void WriteText(EngineCore& core, Char* out, size_t capacity, const std::basic_string<Char>& text) {
+        size_t n;
+        if constexpr (sizeof(Char) == 2)
+            n = text::WholeLength(std::u16string_view(text), capacity - 1);
+        else
+            n = text::WholeLength(std::string_view(text), capacity - 1, core.codec());
         std::memcpy(out, text.data(), n * sizeof(Char));
         std::memset(out + n, 0, (capacity - n) * sizeof(Char));
     }
@@ -149,7 +159,7 @@ private:
                            pbengine::Format format) {
         const bool direct = (sizeof(Char) == 2) == (format == pbengine::Format::New);
         if (!direct) {
-            WriteText(out, capacity, FromUnits(core, units, format));
+            WriteText(core, out, capacity, FromUnits(core, units, format));
             return;
         }
         const size_t n = std::min(units.size(), capacity - 1);
@@ -189,7 +199,7 @@ private:
                 if (rec->fields[m[1]])
                     WriteUnits(core, rec->fields[m[1]], PB_FIELD_BUFFER_CHARS, r.text[m[0]], format);
             if (rec->fields[1])
-                WriteText(rec->fields[1], PB_FIELD_BUFFER_CHARS, {});
+                WriteText(core, rec->fields[1], PB_FIELD_BUFFER_CHARS, {});
         }
         if (rec->members && !r.members.empty())
             std::memcpy(rec->members, r.members.data(), r.members.size() * sizeof(uint16_t));

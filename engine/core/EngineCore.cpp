@@ -3,6 +3,7 @@
 #include "PhonebookEngine.h"
 #include "PhonebookFormat.h"
 #include "Transaction.h"
+#include "text/Cut.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,15 +12,25 @@ namespace pbengine {
 namespace {
 constexpr size_t kMaxCachedFiles = 16;
 
-// Entry texts cut to their widths; a group keeps its name only.
-int Normalize(Record& r) {
+// Entry texts cut to their widths, never inside a character (a surrogate pair in the new
+// format, a double-byte character in the old); a group keeps its name only. The store cuts
+// before it calls and tells the user, so this only guards the file against other callers.
+size_t WholeUnits(const std::u16string& s, size_t max, Format format, const text::CodePage& page) {
+    if (s.size() <= max)
+        return s.size();
+    if (format == Format::New)
+        return text::WholeLength(s, max);
+    const std::string bytes(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(max) + 1);
+    return text::WholeLength(bytes, max, page);
+}
+
+int Normalize(Record& r, Format format, const text::CodePage& page) {
     if (r.kind != PB_KIND_ENTRY && r.kind != PB_KIND_GROUP)
         return PB_ERROR;
     for (int t = 0; t < kTextCount; ++t) {
         auto& s = r.text[t];
         s.erase(std::find(s.begin(), s.end(), u'\0'), s.end());
-        if (s.size() > kTextMax[t])
-            s.resize(kTextMax[t]);
+        s.resize(WholeUnits(s, kTextMax[t], format, page));
         if (r.IsGroup() && t != kName)
             s.clear();
     }
@@ -103,13 +114,13 @@ int EngineCore::Commit(FileIo& io, uint64_t key, Cached& cached, Transaction& tx
 
 int EngineCore::Add(FileIo& io, uint64_t key, Record record, uint16_t& newId) {
     std::lock_guard lock(mutex_);
-    int rc = Normalize(record);
+    Cached* cached = nullptr;
+    int rc = Fresh(io, key, cached);
     if (rc != PB_OK)
         return rc;
-    Cached* cached = nullptr;
-    if ((rc = Fresh(io, key, cached)) != PB_OK)
-        return rc;
     PhonebookImage& image = cached->image;
+    if ((rc = Normalize(record, image.format, codec_)) != PB_OK)
+        return rc;
     if (image.records.size() >= PB_MAX_RECORDS)
         return PB_FULL;
     if (Taken(image, record, 0))
@@ -157,7 +168,7 @@ int EngineCore::Modify(FileIo& io, uint64_t key, uint16_t id, const Record& chan
     next.id = id;
     next.kind = image.records[index].kind;
     next.members = image.records[index].members;
-    if ((rc = Normalize(next)) != PB_OK)
+    if ((rc = Normalize(next, image.format, codec_)) != PB_OK)
         return rc;
     if (Taken(image, next, id))
         return PB_DUPLICATE;
@@ -329,10 +340,10 @@ std::u16string EngineCore::ToWide(const std::u16string& units, Format format) co
     return codec_.Widen(std::string(units.begin(), units.end()));
 }
 
-std::u16string EngineCore::FromWide(const std::u16string& wide, Format format) const {
+std::u16string EngineCore::FromWide(const std::u16string& wide, Format format, text::ConversionReport* report) const {
     if (format == Format::New)
         return wide;
-    std::string bytes = codec_.Narrow(wide);
+    std::string bytes = codec_.Narrow(wide, report);
     return std::u16string(reinterpret_cast<const unsigned char*>(bytes.data()),
                           reinterpret_cast<const unsigned char*>(bytes.data()) + bytes.size());
 }

@@ -2,7 +2,7 @@
 #include "FileIo.h"
 #include "PatternMatcher.h"
 #include "PhonebookImage.h"
-#include "TextCodec.h"
+#include "text/CodePage.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,7 +23,7 @@ namespace pbengine {
 // seen at the next call, and a handle value reused for another file is never confused.
 class EngineCore {
 public:
-    explicit EngineCore(const TextCodec& codec) : codec_(codec) {}
+    explicit EngineCore(const text::CodePage& codec) : codec_(codec) {}
 
     // Reads and validates the whole file (an open). PB_OK, PB_BAD_FILE or PB_IO_ERROR.
     int Open(FileIo& io, uint64_t key, Format& format);
@@ -53,10 +53,11 @@ public:
 
     // Converts between wide texts and the file's units.
     std::u16string ToWide(const std::u16string& units, Format format) const;
-    std::u16string FromWide(const std::u16string& wide, Format format) const;
+    // A character the old format's page lacks becomes "?", counted in `report`.
+    std::u16string FromWide(const std::u16string& wide, Format format, text::ConversionReport* report = nullptr) const;
     std::u16string FromNarrow(const std::string& bytes, Format format) const;
     std::string ToNarrow(const std::u16string& units, Format format) const;
-    const TextCodec& codec() const { return codec_; }
+    const text::CodePage& codec() const { return codec_; }
 
 private:
     struct Cached {
@@ -71,7 +72,7 @@ private:
     int Commit(FileIo& io, uint64_t key, Cached& cached, class Transaction& tx);
     void BuildListing(Cached& cached);
 
-    const TextCodec& codec_;
+    const text::CodePage& codec_;
     std::mutex mutex_;
     std::map<uint64_t, std::unique_ptr<Cached>> cache_;
 };

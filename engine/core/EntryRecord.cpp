@@ -6,7 +6,18 @@
 
 namespace pbengine {
 
-int MakeEntryRecord(const EngineCore& core, Format format, const EntryTexts& texts, Record& out) {
+std::u16string FileText(const EngineCore& core, Format format, int field, const std::u16string& wide,
+                        EntryLosses* losses) {
+    text::ConversionReport report;
+    std::u16string units = core.FromWide(wide, format, &report);
+    if (losses) {
+        losses->replaced += report.unmappable + report.invalid;
+        losses->shortened += units.size() > kTextMax[field];
+    }
+    return units;
+}
+
+int MakeEntryRecord(const EngineCore& core, Format format, const EntryTexts& texts, Record& out, EntryLosses* losses) {
     const auto blank = [](char16_t c) {
         return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f';
     };
@@ -14,15 +25,15 @@ int MakeEntryRecord(const EngineCore& core, Format format, const EntryTexts& tex
         return PB_ERROR;
     out = Record{};
     out.kind = PB_KIND_ENTRY;
-    out.text[kName] = core.FromWide(texts.name, format);
-    out.text[kFax] = core.FromWide(texts.fax, format);
-    out.text[kOrganization] = core.FromWide(texts.organization, format);
-    out.text[kPhone] = core.FromWide(texts.phone, format);
-    out.text[kEmail] = core.FromWide(texts.email, format);
+    out.text[kName] = FileText(core, format, kName, texts.name, losses);
+    out.text[kFax] = FileText(core, format, kFax, texts.fax, losses);
+    out.text[kOrganization] = FileText(core, format, kOrganization, texts.organization, losses);
+    out.text[kPhone] = FileText(core, format, kPhone, texts.phone, losses);
+    out.text[kEmail] = FileText(core, format, kEmail, texts.email, losses);
     std::u16string mailbox = texts.mailbox;
     if (format == Format::Old && !mailbox.empty() && mailbox.size() < kMailboxMax)
         mailbox.insert(0, kMailboxMax - mailbox.size(), u' ');
-    out.text[kMailbox] = core.FromWide(mailbox, format);
+    out.text[kMailbox] = FileText(core, format, kMailbox, mailbox, losses);
     return PB_OK;
 }
 

@@ -179,14 +179,14 @@ int PhonebookCsvCommand::Import(EngineCore& core, FileIo& io, uint64_t key, Form
     csv::CsvLayout layout = Layout(format);
     if (headings_)
         layout.columns = csv::CsvHeadingMap::kMaxColumns;
-    const auto codec = csv::SystemEightBitCodec();
+    const text::CodePage& codec = text::SystemCodePage();
     const std::u16string faxCharacters = BuiltinText(kFaxCharactersText);
     // Matching asks for a row of headings: a file that begins with data would lose its first
     // record and have its columns guessed.
     if (headings_) {
         auto first = csv::OpenCsvSource(FromUtf8(file_));
         std::vector<csv::CsvValue> values;
-        if (first && (csv::CsvReader(*first, layout, *codec).Next(values) != csv::ReadStatus::Record ||
+        if (first && (csv::CsvReader(*first, layout, codec).Next(values) != csv::ReadStatus::Record ||
                       !csv::LooksLikeHeadingRow(values, faxCharacters))) {
             err << file_
                 << ": --headings: the first record is no row of headings naming a name and a fax number\n";
@@ -198,7 +198,7 @@ int PhonebookCsvCommand::Import(EngineCore& core, FileIo& io, uint64_t key, Form
         err << file_ << ": cannot be opened for reading\n";
         return 1;
     }
-    csv::CsvReader reader(*source, layout, *codec);
+    csv::CsvReader reader(*source, layout, codec);
     const csv::CsvRecordRules rules(faxCharacters, BuiltinText(kMailboxCharactersText));
     int failed = 0;
     auto add = [&](const csv::ImportedEntry& e) {
@@ -241,8 +241,8 @@ int PhonebookCsvCommand::Export(EngineCore& core, FileIo& io, uint64_t key, Form
         err << path << ": cannot be created\n";
         return 1;
     }
-    const auto codec = csv::SystemEightBitCodec();
-    csv::CsvWriter writer(*sink, layout, *codec);
+    const text::CodePage& codec = text::SystemCodePage();
+    csv::CsvWriter writer(*sink, layout, codec);
     // Every entry, in the phonebook's own order (that of adding), so that an export imported
     // into an empty phonebook gives the same phonebook.
     uint32_t position = 0;

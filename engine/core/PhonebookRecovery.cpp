@@ -306,8 +306,7 @@ int PhonebookRecovery::Rebuild(Result& result, FileIo& io, uint64_t fileId) {
         return rc;
     // Texts go in as the damaged file holds them: the new phonebook has the same format, so
     // no conversion (and no code page) is involved.
-    TextCodec codec;
-    EngineCore core(codec);
+    EngineCore core(text::SystemCodePage());
     const uint64_t key = 1;
     Format format;
     if ((rc = core.Open(io, key, format)) != PB_OK)

@@ -1,12 +1,14 @@
 #include "PhonebookTool.h"
 
 #include "EngineCore.h"
+#include "EntryRecord.h"
 #include "PhonebookEngine.h"
 #include "MemoryFile.h"
 #include "PhonebookCsvCommand.h"
 #include "PhonebookFormat.h"
 #include "PhonebookRecovery.h"
 #include "PlatformFiles.h"
+#include "text/CodePage.h"
 
 #include <algorithm>
 #include <fstream>
@@ -15,56 +17,6 @@
 #include <sstream>
 
 namespace pbengine {
-
-std::u16string FromUtf8(const std::string& s) {
-    std::u16string out;
-    for (size_t i = 0; i < s.size();) {
-        const unsigned char b = s[i];
-        uint32_t c = 0xFFFD;
-        size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        if (n == 0 || i + n > s.size()) {
-            ++i;
-        } else {
-            c = n == 1 ? b : b & (0x7F >> n);
-            for (size_t k = 1; k < n; ++k)
-                c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-            i += n;
-        }
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(c));
-        }
-    }
-    return out;
-}
-
-std::string ToUtf8(const std::u16string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        uint32_t c = s[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 namespace {
 
@@ -117,7 +69,17 @@ const char* Describe(int rc) {
 
 class Tool {
 public:
-    Tool(std::ostream& out, std::ostream& err) : core_(codec_), out_(out), err_(err) {}
+    Tool(std::ostream& out, std::ostream& err) : core_(text::SystemCodePage()), out_(out), err_(err) {}
+
+    // The exit code of a command that wrote texts, after telling what they lost on the way.
+    int Done(int rc) {
+        if (losses_.replaced)
+            err_ << "note: " << losses_.replaced
+                 << " character(s) that the phonebook's code page lacks were written as \"?\"\n";
+        if (losses_.shortened)
+            err_ << "note: " << losses_.shortened << " value(s) were longer than their field and were cut\n";
+        return rc;
+    }
     ~Tool() {
         if (file_.handle >= 0) {
             core_.Forget(static_cast<uint64_t>(file_.handle));
@@ -188,14 +150,14 @@ public:
         r.kind = PB_KIND_ENTRY;
         const int order[] = {kName, kFax, kOrganization, kPhone, kEmail, kMailbox};
         for (size_t i = 0; i < fields.size() && i < 6; ++i)
-            r.text[order[i]] = core_.FromWide(FromUtf8(fields[i]), format_);
+            r.text[order[i]] = FileText(core_, format_, order[i], FromUtf8(fields[i]), &losses_);
         return AddRecord(r);
     }
 
     int AddGroup(const std::string& name) {
         Record r;
         r.kind = PB_KIND_GROUP;
-        r.text[kName] = core_.FromWide(FromUtf8(name), format_);
+        r.text[kName] = FileText(core_, format_, kName, FromUtf8(name), &losses_);
         return AddRecord(r);
     }
 
@@ -359,8 +321,8 @@ private:
         return 1;
     }
 
-    TextCodec codec_;
     EngineCore core_;
+    EntryLosses losses_;
     OpenedFile file_;
     Format format_ = Format::New;
     std::ostream& out_;
@@ -409,19 +371,19 @@ int RunPhonebookTool(const std::vector<std::string>& a, std::istream& in, std::o
     if (cmd == "list")
         return tool.List();
     if (cmd == "add-entry")
-        return tool.AddEntry({a.begin() + 2, a.end()});
+        return tool.Done(tool.AddEntry({a.begin() + 2, a.end()}));
     if (cmd == "add-group")
-        return tool.AddGroup(a[2]);
+        return tool.Done(tool.AddGroup(a[2]));
     if (cmd == "add-member")
         return tool.AddMember(a[2], a[3], a[4]);
     if (a[2] == "-")
-        return tool.ImportLines(in);
+        return tool.Done(tool.ImportLines(in));
     std::ifstream lines(a[2], std::ios::binary);
     if (!lines) {
         err << a[2] << ": cannot read\n";
         return 1;
     }
-    return tool.ImportLines(lines);
+    return tool.Done(tool.ImportLines(lines));
 }
 
 } // namespace pbengine

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "text/Utf8.h"
+
 namespace pbengine {
 
 // pbtool: create, inspect, check and fill phonebooks from the command line (see
@@ -10,7 +12,8 @@ namespace pbengine {
 int RunPhonebookTool(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                      std::ostream& err);
 
-std::u16string FromUtf8(const std::string& text);
-std::string ToUtf8(const std::u16string& text);
+// Texts cross the command line as UTF-8, through the program's text layer.
+using text::FromUtf8;
+using text::ToUtf8;
 
 } // namespace pbengine

@@ -5,6 +5,7 @@
 // Input: byte 0 picks options, the rest is the file. When bit 0 is set the checksums are
 // recomputed first, so that mutations reach the structural checks behind them.
 #include "FuzzOneInput.h"
+#include "text/CodePage.h"
 
 #include "ByteOrder.h"
 #include "Checksum.h"
@@ -101,7 +102,7 @@ int pbengine::FuzzOneInput(const uint8_t* data, size_t size) {
         FixChecksums(*bytes);
     CheckRecovery(*bytes);
 
-    TextCodec codec;
+    text::Windows1252 codec;
     EngineCore core(codec);
     MemoryFile io(bytes);
     Format format;

@@ -1,10 +1,10 @@
 // qzfpd02.dll: the two tables of 11 exports (names fixed by qzfpd02.def). Each call wraps the
 // header's handle in a Win32File and hands over to the portable core; nothing thrown leaves.
-#include "AnsiCodec.h"
 #include "EngineApi.h"
 #include "PhonebookEngine.h"
 #include "PlatformFiles.h"
 #include "Win32File.h"
+#include "text/CodePage.h"
 
 #include <windows.h>
 
@@ -13,8 +13,7 @@ using namespace pbengine;
 namespace {
 
 EngineCore& Core() {
-    static AnsiCodec codec;
-    static EngineCore core(codec);
+    static EngineCore core(text::SystemCodePage());
     return core;
 }
 

@@ -113,10 +113,10 @@ const FirstRowCase kFirstRowCases[] = {
 
 TEST(HeadingRow, IsOfferedOnlyForNameAndFaxHeadingsWithoutAFaxNumber) {
     for (const FirstRowCase& c : kFirstRowCases) {
-        const std::string bytes = csv::ToUtf8(c.firstRow) + "\r\n";
+        const std::string bytes = text::ToUtf8(c.firstRow) + "\r\n";
         csv::MemorySource source(bytes);
         const csv::CsvLayout layout = HeadingLayout();
-        const csv::EightBitCodec codec;
+        const text::Windows1252 codec;
         csv::CsvReader reader(source, layout, codec);
         std::vector<csv::CsvValue> values;
         ASSERT_EQ(reader.Next(values), csv::ReadStatus::Record);

@@ -219,7 +219,7 @@ private:
 TEST(CsvImport, AReadErrorEndsTheImportAsAFailure) {
     FailingSource source("A,1\r\nB,2\r\nC,");
     const csv::CsvLayout layout = Layout();
-    const csv::EightBitCodec codec;
+    const text::Windows1252 codec;
     csv::CsvReader reader(source, layout, codec);
     const csv::CsvRecordRules rules(kFaxCharacters, kMailboxCharacters);
     csv::ImportCounters counters;

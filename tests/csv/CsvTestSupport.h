@@ -3,9 +3,9 @@
 // of bytes in memory into a phonebook stand-in that answers as the engine does.
 #include "csv/codec/CsvImporter.h"
 #include "csv/codec/CsvLayout.h"
-#include "csv/codec/EightBitCodec.h"
+#include "text/CodePage.h"
 #include "csv/codec/MemorySource.h"
-#include "csv/codec/Utf8.h"
+#include "text/Utf8.h"
 
 #include <set>
 #include <string>
@@ -34,7 +34,7 @@ inline csv::CsvLayout Layout(std::u16string record = u"\r\n", std::u16string fie
 
 // "name|fax|organization|phone|email|mailbox", in UTF-8.
 inline std::string Line(const csv::ImportedEntry& e) {
-    return csv::ToUtf8(e.name + u"|" + e.faxNumber + u"|" + e.organization + u"|" + e.phoneNumber + u"|" +
+    return text::ToUtf8(e.name + u"|" + e.faxNumber + u"|" + e.organization + u"|" + e.phoneNumber + u"|" +
                        e.emailAddress + u"|" + e.mailbox);
 }
 
@@ -49,7 +49,7 @@ struct Imported {
 inline Imported Import(const std::string& bytes, const csv::CsvLayout& layout, size_t piece = SIZE_MAX,
                        size_t capacity = 1000, bool headings = false) {
     csv::MemorySource source(bytes, piece);
-    const csv::EightBitCodec codec;
+    const text::Windows1252 codec;
     csv::CsvReader reader(source, layout, codec);
     const csv::CsvRecordRules rules(kFaxCharacters, kMailboxCharacters);
     Imported result;

@@ -18,7 +18,7 @@ using Records = std::vector<std::vector<std::u16string>>;
 
 std::string Write(const csv::CsvLayout& layout, const Records& records) {
     csv::MemorySink sink;
-    const csv::EightBitCodec codec;
+    const text::Windows1252 codec;
     csv::CsvWriter writer(sink, layout, codec);
     for (const auto& r : records)
         EXPECT_TRUE(writer.WriteRecord(r));
@@ -99,7 +99,7 @@ TEST(CsvWriter, ExportFileName) {
         {u"csv", u"csv.csv"},           {u"", u".csv"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(csv::ExportFileName(c.path), c.written) << csv::ToUtf8(c.path);
+        EXPECT_EQ(csv::ExportFileName(c.path), c.written) << text::ToUtf8(c.path);
 }
 
 // Whatever the values hold, an export imports back to the same entries, with every delimiter
@@ -128,7 +128,7 @@ TEST(CsvWriter, ExportImportsBackToTheSameEntries) {
         expected.push_back(Line({e[0], e[1], e[2], e[3], e[4], e[5]}));
     for (const auto& d : delimiters) {
         const csv::CsvLayout layout = Layout(d.record, d.field);
-        SCOPED_TRACE(csv::ToUtf8(u"record [" + std::u16string(d.record) + u"] field [" + d.field + u"]"));
+        SCOPED_TRACE(text::ToUtf8(u"record [" + std::u16string(d.record) + u"] field [" + d.field + u"]"));
         const Imported back = Import(Write(layout, entries), layout);
         EXPECT_EQ(back.entries, expected);
         EXPECT_EQ(back.counters.processed, static_cast<int>(entries.size()));
@@ -177,7 +177,7 @@ TEST(CsvWriter, EveryWriteFailureIsReported) {
         {"only the flush at the close fails", 1000, true},
     };
     const csv::CsvLayout layout = Layout();
-    const csv::EightBitCodec codec;
+    const text::Windows1252 codec;
     const std::vector<std::u16string> record = {
         u"Somebody With A Long Name", u"+49 30 1234 5678", u"ACME", u"555", u"somebody@example.org", u"7"};
     for (const auto& c : cases) {
@@ -207,7 +207,7 @@ TEST(CsvWriter, StdioFileReportsAFullDeviceAndAPathItCannotCreate) {
     auto file = csv::StdioFile::CreateForWriting("/dev/full");
     ASSERT_NE(file, nullptr);
     const csv::CsvLayout layout = Layout();
-    const csv::EightBitCodec codec;
+    const text::Windows1252 codec;
     csv::CsvWriter writer(*file, layout, codec);
     writer.WriteRecord({u"A", u"1"}); // small enough to wait in the stream's buffer
     EXPECT_FALSE(writer.Finish());

@@ -1,5 +1,6 @@
 // The engine's calls as the store makes them, through both tables on both formats.
 #include "EngineTestSupport.h"
+#include "text/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ protected:
     static constexpr uint64_t kKey = 42;
     std::shared_ptr<MemoryFile::Bytes> bytes = NewBook(C::kFormat);
     MemoryFile io{bytes};
-    TextCodec codec;
+    text::Windows1252 codec;
     EngineCore core{codec};
     typename Table::Header header{};
 };
@@ -231,7 +232,7 @@ TEST(ApiCrossTable, TextsSurviveTheOtherTable) {
     for (Format format : {Format::New, Format::Old}) {
         auto bytes = NewBook(format);
         MemoryFile io(bytes);
-        TextCodec codec;
+        text::Windows1252 codec;
         EngineCore core(codec);
         Format f;
         ASSERT_EQ(core.Open(io, 1, f), PB_OK);

@@ -1,6 +1,7 @@
 // Every change is atomic: whichever write or flush fails, or wherever the process stops,
 // the file opens, checks clean and holds the state before or the state after the change.
 #include "EngineTestSupport.h"
+#include "text/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ struct Operation {
 std::shared_ptr<MemoryFile::Bytes> Base(Format format) {
     auto bytes = NewBook(format);
     MemoryFile io(bytes);
-    TextCodec codec;
+    text::Windows1252 codec;
     EngineCore core(codec);
     Format f;
     core.Open(io, 1, f);
@@ -76,7 +77,7 @@ TEST(Atomicity, EveryChangeSurvivesAFaultAtEveryStep) {
             auto clean = std::make_shared<MemoryFile::Bytes>(*base);
             {
                 MemoryFile io(clean);
-                TextCodec codec;
+                text::Windows1252 codec;
                 EngineCore core(codec);
                 ASSERT_EQ(op.run(core, io), PB_OK) << op.name;
             }
@@ -87,7 +88,7 @@ TEST(Atomicity, EveryChangeSurvivesAFaultAtEveryStep) {
                 for (int n = 1; !ranThrough && n < 100; ++n) {
                     auto bytes = std::make_shared<MemoryFile::Bytes>(*base);
                     FaultyFile io(bytes, mode, n);
-                    TextCodec codec;
+                    text::Windows1252 codec;
                     EngineCore core(codec);
                     Format f;
                     ASSERT_EQ(core.Open(io, 1, f), PB_OK); // a warm cache, as in the program

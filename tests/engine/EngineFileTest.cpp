@@ -1,5 +1,6 @@
 // Matching, the cache's validation against the file, and damaged or foreign files.
 #include "ByteOrder.h"
+#include "text/CodePage.h"
 #include "EngineTestSupport.h"
 #include "FuzzOneInput.h"
 
@@ -50,7 +51,7 @@ TEST(PatternMatcher, PiecesMatchWordStartsAndDigits) {
 TEST(EngineCache, ChangesByAnotherWriterAreSeenAtTheNextCall) {
     auto bytes = NewBook(Format::New);
     MemoryFile writerIo(bytes), readerIo(bytes);
-    TextCodec codec;
+    text::Windows1252 codec;
     EngineCore writer(codec), reader(codec);
     Format f;
     ASSERT_EQ(writer.Open(writerIo, 1, f), PB_OK);
@@ -68,7 +69,7 @@ TEST(EngineCache, ChangesByAnotherWriterAreSeenAtTheNextCall) {
 TEST(EngineCache, AWalkReadsOneStateAndTheNextWalkTheNewOne) {
     auto bytes = NewBook(Format::New);
     MemoryFile writerIo(bytes), readerIo(bytes);
-    TextCodec codec;
+    text::Windows1252 codec;
     EngineCore writer(codec), reader(codec);
     Format f;
     ASSERT_EQ(writer.Open(writerIo, 1, f), PB_OK);
@@ -97,13 +98,13 @@ TEST(EngineCache, AWalkReadsOneStateAndTheNextWalkTheNewOne) {
 }
 
 TEST(EngineCache, AReusedHandleValueNeverShowsTheOldFile) {
-    TextCodec codec;
+    text::Windows1252 codec;
     EngineCore core(codec);
     auto make = [&](uint64_t fileId, const char16_t* name) {
         auto bytes = std::make_shared<MemoryFile::Bytes>();
         MemoryFile io(bytes);
         PhonebookFormat::Create(io, Format::New, fileId);
-        TextCodec c;
+        text::Windows1252 c;
         EngineCore other(c);
         Format f;
         other.Open(io, 9, f);
@@ -127,7 +128,7 @@ TEST(EngineCache, AReusedHandleValueNeverShowsTheOldFile) {
 std::shared_ptr<MemoryFile::Bytes> SmallBook(bool removeCarl = true) {
     auto bytes = NewBook(Format::New);
     MemoryFile io(bytes);
-    TextCodec codec;
+    text::Windows1252 codec;
     EngineCore core(codec);
     Format f;
     core.Open(io, 1, f);
@@ -153,7 +154,7 @@ std::shared_ptr<MemoryFile::Bytes> SmallBook(bool removeCarl = true) {
 int OpenRc(const MemoryFile::Bytes& bytes) {
     auto copy = std::make_shared<MemoryFile::Bytes>(bytes);
     MemoryFile io(copy);
-    TextCodec codec;
+    text::Windows1252 codec;
     EngineCore core(codec);
     Format f;
     return core.Open(io, 1, f);

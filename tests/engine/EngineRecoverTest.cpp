@@ -1,6 +1,7 @@
 // pbtool recover on real files: a phonebook with history, damaged in each of its parts, and
 // what comes back from each damage.
 #include "ByteOrder.h"
+#include "text/CodePage.h"
 #include "EngineTestSupport.h"
 #include "PhonebookTool.h"
 
@@ -61,7 +62,7 @@ struct Book {
 Book MakeBook(Format format) {
     auto bytes = NewBook(format);
     MemoryFile io(bytes);
-    TextCodec codec;
+    text::Windows1252 codec;
     EngineCore core(codec);
     Format f;
     core.Open(io, 1, f);
@@ -300,7 +301,7 @@ TEST_F(RecoverTest, IdsStayAndRemovedRecordsStayRemoved) {
     auto bytes = NewBook(Format::New);
     {
         MemoryFile io(bytes);
-        TextCodec codec;
+        text::Windows1252 codec;
         EngineCore core(codec);
         Format f;
         ASSERT_EQ(core.Open(io, 1, f), PB_OK);

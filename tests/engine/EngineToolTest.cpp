@@ -62,6 +62,31 @@ TEST_F(ToolTest, ImportListAndCheckBothFormats) {
     }
 }
 
+// The old format holds Western text in Windows-1252, as the program on a Western system writes
+// it: "€" and "é" come back; a letter the page lacks is said, not swapped for a look-alike; a
+// cut at a field's width keeps an emoji whole.
+TEST_F(ToolTest, TextsKeepTheirCharactersOrTheToolSaysWhatTheyLost) {
+    ASSERT_EQ(Tool({"create", Path("t.pb"), "--old"}).code, 0);
+    ToolRun run = Tool({"add-entry", Path("t.pb"), "Caf\xC3\xA9 \xE2\x82\xACuro", "100"});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.err, "");
+    run = Tool({"add-entry", Path("t.pb"), "\xC5\x81\xC3\xB3" "d\xC5\xBA", "101"});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.err, "note: 2 character(s) that the phonebook's code page lacks were written as \"?\"\n");
+    EXPECT_EQ(Tool({"list", Path("t.pb")}).out,
+              "entry\t1\tCaf\xC3\xA9 \xE2\x82\xACuro\t100\t\t\t\t\n"
+              "entry\t2\t?\xC3\xB3" "d?\t101\t\t\t\t\n");
+    std::ifstream file(Path("t.pb"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(bytes.find("Caf\xE9 \x80uro"), std::string::npos) << "Windows-1252 bytes, not Latin-1";
+
+    ASSERT_EQ(Tool({"create", Path("t.qpb")}).code, 0);
+    const std::string thirty(30, 'x');
+    run = Tool({"add-entry", Path("t.qpb"), thirty + "\xF0\x9F\x98\x80", "100"});
+    EXPECT_EQ(run.err, "note: 1 value(s) were longer than their field and were cut\n");
+    EXPECT_EQ(Tool({"list", Path("t.qpb")}).out, "entry\t1\t" + thirty + "\t100\t\t\t\t\n");
+}
+
 TEST_F(ToolTest, RefusalsExitNonZeroWithAReason) {
     ASSERT_EQ(Tool({"create", Path("b.qpb")}).code, 0);
     EXPECT_EQ(Tool({"add-entry", Path("b.qpb"), "Anna", "1"}).out, "1\n");
