@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/ListViewUIControl.h"
+#include "model/TextLosses.h"
 #include "store/PhonebookDB.h"
 
 class CPhonebook {
@@ -90,10 +91,13 @@ public:
     // of secondList, then columns 0 to 5 of entryList.
     bool sortDescending[2 * kColumns] = {};
     PhonebookItemList items;
+    // What FillRecord had to cut or replace since the last Clear (see TextLosses.h).
+    TextLosses textLosses;
 
     ListViewUIControl* ActiveList() const { return entryListActive ? entryList : secondList; }
 
 private:
+    void NoteLosses(const TextLosses& losses, const std::wstring& name);
     template <class Record> int GetRowRecordAs(Record& record, int row);
     template <class Record> std::wstring RowName(const Record& record);
     // `columnsChecked`: the caller has made sure that the list has columns (a fill asks once).

@@ -28,32 +28,46 @@ enum Text { kName, kFax, kOrganization, kPhone, kEmail, kMailbox };
 void CPhonebook::FillRecord(WPBE& record, const std::wstring& name, const std::wstring& fax,
                             const std::wstring& organization, const std::wstring& phone, const std::wstring& email,
                             const std::wstring& mailbox) {
-    PutText(record.name, name, kNameLimit);
-    PutText(record.fax, fax, kFaxLimit);
+    TextLosses losses;
+    PutText(record.name, name, kNameLimit, losses);
+    PutText(record.fax, fax, kFaxLimit, losses);
     if (char16_t* field = FieldOf(record, PB_FIELD_ORGANIZATION))
-        PutText(field, organization, kOrganizationLimit);
+        PutText(field, organization, kOrganizationLimit, losses);
     if (char16_t* field = FieldOf(record, PB_FIELD_PHONE))
-        PutText(field, phone, kPhoneLimit);
+        PutText(field, phone, kPhoneLimit, losses);
     if (char16_t* field = FieldOf(record, PB_FIELD_EMAIL))
-        PutText(field, email, kEmailLimit);
+        PutText(field, email, kEmailLimit, losses);
     if (char16_t* field = FieldOf(record, PB_FIELD_MAILBOX))
-        PutText(field, mailbox, kMailboxLimit);
+        PutText(field, mailbox, kMailboxLimit, losses);
+    NoteLosses(losses, name);
 }
 
 void CPhonebook::FillRecord(PBE& record, const std::wstring& name, const std::wstring& fax,
                             const std::wstring& organization, const std::wstring& phone, const std::wstring& email,
                             const std::wstring& mailbox) {
-    PutAnsiText(record.name, sizeof(record.name), name);
-    PutAnsiText(record.fax, sizeof(record.fax), fax);
+    TextLosses losses;
+    PutAnsiText(record.name, sizeof(record.name), name, losses);
+    PutAnsiText(record.fax, sizeof(record.fax), fax, losses);
     if (char* field = FieldOf(record, PB_FIELD_ORGANIZATION))
-        PutAnsiText(field, PB_FIELD_BUFFER_CHARS, organization);
+        PutAnsiText(field, PB_FIELD_BUFFER_CHARS, organization, losses);
     if (char* field = FieldOf(record, PB_FIELD_PHONE))
-        PutAnsiText(field, PB_FIELD_BUFFER_CHARS, phone);
+        PutAnsiText(field, PB_FIELD_BUFFER_CHARS, phone, losses);
     if (char* field = FieldOf(record, PB_FIELD_EMAIL))
-        PutAnsiText(field, PB_FIELD_BUFFER_CHARS, email);
+        PutAnsiText(field, PB_FIELD_BUFFER_CHARS, email, losses);
     // The old format keeps the mailbox right-aligned in three places.
     if (char* field = FieldOf(record, PB_FIELD_MAILBOX))
-        PutAnsiText(field, PB_FIELD_BUFFER_CHARS, mailbox.empty() ? std::wstring() : pb::FormatW(L"%3s", {mailbox}));
+        PutAnsiText(field, PB_FIELD_BUFFER_CHARS, mailbox.empty() ? std::wstring() : pb::FormatW(L"%3s", {mailbox}),
+                    losses);
+    NoteLosses(losses, name);
+}
+
+void CPhonebook::NoteLosses(const TextLosses& losses, const std::wstring& name) {
+    if (!losses.Any())
+        return;
+    if (!textLosses.Any())
+        textLosses.firstName = name;
+    textLosses.shortened += losses.shortened;
+    textLosses.replaced += losses.replaced;
 }
 
 // ---- Adding -------------------------------------------------------------------------------

@@ -7,9 +7,11 @@
 #include <string_view>
 #include <type_traits>
 
+#include "model/TextLosses.h"
 #include "platform/TextConversion.h"
 #include "store/PhonebookDB.h"
 #include "store/RecordBuffers.h"
+#include "text/Cut.h"
 
 namespace model_detail {
 
@@ -23,18 +25,25 @@ inline std::wstring ToText(const char* text, size_t capacity) {
     return pb::FromAnsi(std::string_view(text, BoundedLength(text, capacity)));
 }
 
-// A wide buffer receives at most `limit` characters (it holds limit + 1).
-inline void PutText(char16_t* dest, const std::wstring& text, size_t limit) {
-    const size_t n = std::min(text.size(), limit);
+// A wide buffer receives at most `limit` units (it holds limit + 1), whole characters only.
+inline void PutText(char16_t* dest, const std::wstring& text, size_t limit, TextLosses& losses) {
+    const size_t n = text::WholeLength(pb::AsU16(text), limit);
     std::memcpy(dest, text.data(), n * sizeof(char16_t));
     dest[n] = 0;
+    if (n < text.size())
+        ++losses.shortened;
 }
-// An 8-bit buffer of `bytes` bytes receives what fits of the converted text.
-inline void PutAnsiText(char* dest, size_t bytes, const std::wstring& text) {
-    const std::string ansi = pb::ToAnsi(text);
-    const size_t n = std::min(ansi.size(), bytes - 1);
+// An 8-bit buffer of `bytes` bytes receives what fits of the text in the system's page, whole
+// characters only; a character the page lacks is written as "?" and counted.
+inline void PutAnsiText(char* dest, size_t bytes, const std::wstring& text, TextLosses& losses) {
+    text::ConversionReport report;
+    const std::string ansi = pb::ToAnsi(text, &report);
+    const size_t n = text::WholeLength(ansi, bytes - 1, text::SystemCodePage());
     std::memcpy(dest, ansi.data(), n);
     dest[n] = 0;
+    losses.replaced += report.unmappable + report.invalid;
+    if (n < ansi.size())
+        ++losses.shortened;
 }
 
 template <class Record> std::wstring NameOf(const Record& record) {

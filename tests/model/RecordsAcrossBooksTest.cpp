@@ -261,4 +261,50 @@ TEST_F(RecordsAcrossBooks, LongGroupNamesAreShownDeletedAndConvertedWhole) {
     }
 }
 
+// What the user typed arrives whole or the model says what it lost: "€" and "é" survive the old
+// format's 8-bit page and the conversion; a cut never leaves half an emoji; a letter the page
+// lacks is counted, not swapped for a look-alike.
+TEST_F(RecordsAcrossBooks, TextsKeepTheirCharactersOrTheLossIsCounted) {
+    const std::wstring cafe = L"Caf\u00E9 \u20ACuro";
+    std::wstring emojiName(30, L'x');
+    emojiName += L"\U0001F600"; // 32 units, one past a name's 31
+    for (bool oldFormat : {false, true}) {
+        SCOPED_TRACE(oldFormat ? "old format" : "new format");
+        const std::wstring path = folder.File(oldFormat ? L"texts-old.pb" : L"texts-new.qpb");
+        MakeBook(path, oldFormat);
+        model->textLosses.Clear();
+        AddEntry(cafe, L"100", L"");
+        EXPECT_FALSE(model->textLosses.Any());
+        AddEntry(emojiName, L"101", L"");
+        // The new format cuts the emoji whole; the old one's page lacks it, and its one "?"
+        // still fits the field.
+        EXPECT_EQ(model->textLosses.shortened, oldFormat ? 0u : 1u);
+        EXPECT_EQ(model->textLosses.replaced, oldFormat ? 1u : 0u);
+        EXPECT_EQ(model->textLosses.firstName, emojiName);
+        model->textLosses.Clear();
+        AddEntry(L"\u0141\u00F3d\u017A", L"102", L"");
+        EXPECT_EQ(model->textLosses.replaced, oldFormat && GetACP() == 1252 ? 2u : 0u);
+
+        const std::wstring cut = oldFormat ? std::wstring(30, L'x') + L"?" : std::wstring(30, L'x');
+        std::vector<std::wstring> expected{cafe, cut, oldFormat ? L"?\u00F3d?" : L"\u0141\u00F3d\u017A"};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(StoredNames(model->store), expected);
+        if (oldFormat) {
+            model->ClosePhonebook();
+            if (GetACP() == 1252) {
+                FILE* file = _wfopen(path.c_str(), L"rb");
+                ASSERT_NE(file, nullptr);
+                std::string bytes;
+                char buffer[4096];
+                for (size_t got; (got = fread(buffer, 1, sizeof buffer, file)) > 0;)
+                    bytes.append(buffer, got);
+                fclose(file);
+                EXPECT_NE(bytes.find("Caf\xE9 \x80uro"), std::string::npos) << "the page's own bytes";
+            }
+            ASSERT_TRUE(model->ConvertAndOpen(path));
+            EXPECT_EQ(StoredNames(model->store), expected);
+        }
+    }
+}
+
 } // namespace
