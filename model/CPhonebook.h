@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model/ListViewUIControl.h"
-#include "model/TextLosses.h"
+#include "store/TextLosses.h"
 #include "store/PhonebookDB.h"
 
 class CPhonebook {

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "model/WaitCursor.h"
+#include "platform/TextResourceLoader.h"
+#include "lang/TextIds.h"
 #include "platform/WideFormat.h"
 #include "platform/WideString.h"
 #include "model/RecordAccess.h"
@@ -248,9 +250,13 @@ void CPhonebook::CopySelectionToPhonebook(std::wstring currentPath, std::wstring
     for (const auto& item : items)
         if (item->itemType == PB_ITEM_TYPE_GROUP)
             selection.push_back(item.Get());
+    textLosses.Clear();
     for (const PhonebookItem* item : selection)
         if (!CopyItemToTarget(*item, currentPath, targetPath))
             break; // the same failure for every further recipient helps nobody
+    // An old-format target may lack characters of the recipients: said once, for all of them.
+    store.ReportTextLosses(textLosses, TextResourceLoader::LoadStringW(TextId::ApplicationName));
+    textLosses.Clear();
 }
 
 template <class Record> void CPhonebook::ReadTexts(const Record& record, RecordCopy& copy) {

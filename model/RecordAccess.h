@@ -7,7 +7,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "model/TextLosses.h"
+#include "store/TextLosses.h"
 #include "platform/TextConversion.h"
 #include "store/PhonebookDB.h"
 #include "store/RecordBuffers.h"

@@ -229,6 +229,24 @@ int PhonebookDB::ShowMessageDialog() {
     return NoticeDialog(messageCaption, messageText, buttonText).Run(owner, rightToLeft_ != 0);
 }
 
+void PhonebookDB::ReportTextLosses(const TextLosses& losses, const std::wstring& caption) {
+    if (!losses.Any())
+        return;
+    std::wstring text;
+    const auto add = [&](unsigned id, std::size_t count) {
+        if (count == 0)
+            return;
+        if (!text.empty())
+            text += L"\n\n";
+        text += pb::FormatW(TextResourceLoader::LoadStringW(id),
+                            {static_cast<int>(count), losses.firstName});
+    };
+    add(TextId::TextsShortenedFormat, losses.shortened);
+    add(TextId::CharactersReplacedFormat, losses.replaced);
+    MessageBeep(MB_ICONWARNING);
+    StoreMessageBox(owner, caption, text, MB_OK | MB_ICONWARNING);
+}
+
 int PhonebookDB::StoreMessageBox(HWND boxOwner, const std::wstring& caption, const std::wstring& text,
                                  UINT flags) {
     if (rightToLeft_)

@@ -14,6 +14,7 @@
 #include "store/PbFunctionTable.h"
 #include "store/PhonebookItemList.h"
 #include "store/SearchPattern.h"
+#include "store/TextLosses.h"
 
 #include <windows.h>
 
@@ -72,8 +73,12 @@ public:
     void AppendItem(PhonebookItemList& list, const PBE& record);
     void AppendItem(PhonebookItemList& list, const WPBE& record);
     // `record` initialised and reset; it receives the item's data.
-    void ItemToRecord(PBE& record, const PhonebookItem& item);
-    void ItemToRecord(WPBE& record, const PhonebookItem& item);
+    // The number of texts that had to be cut at their field's width (between two characters).
+    int ItemToRecord(PBE& record, const PhonebookItem& item);
+    int ItemToRecord(WPBE& record, const PhonebookItem& item);
+    // Tells the user in one warning what storing texts cut or wrote as "?", under `caption`;
+    // nothing when nothing was lost.
+    void ReportTextLosses(const TextLosses& losses, const std::wstring& caption);
     // Rebuilds the current format's search pattern from the user's filter text.
     void SetSearchPattern(const std::wstring& filter);
     // The list receives the records matching the pattern (groups only with includeGroups);

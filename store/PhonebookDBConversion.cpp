@@ -40,6 +40,9 @@ bool PhonebookDB::ConvertOldFormat() {
 
     bool success = false;
     bool createAttempted = false;
+    // The new format's fields are as wide as the old one's, so nothing should need cutting; if
+    // something does all the same, the user hears of it.
+    TextLosses losses;
     {
         PhonebookDB source;
         source.owner = owner;
@@ -59,7 +62,11 @@ bool PhonebookDB::ConvertOldFormat() {
                 // the new file (where they are found by name and fax number) when the group comes.
                 for (const PhonebookItemList::Element& item : items) {
                     ResetRecord(scratch);
-                    ItemToRecord(scratch, *item);
+                    if (const int cut = ItemToRecord(scratch, *item); cut > 0) {
+                        if (!losses.Any())
+                            losses.firstName = item->name;
+                        losses.shortened += static_cast<std::size_t>(cut);
+                    }
                     if (item->itemType != PB_ITEM_TYPE_GROUP) {
                         success = AddEntry(scratch, false) == PB_OK;
                     } else {
@@ -88,5 +95,7 @@ bool PhonebookDB::ConvertOldFormat() {
     // A half-written new file would stop the next open from offering the conversion again.
     if (!success && createAttempted)
         DeleteFileW(path.c_str());
+    if (success)
+        ReportTextLosses(losses, TextResourceLoader::LoadStringW(TextId::ConvertCaption));
     return success;
 }

@@ -65,32 +65,35 @@ template <class Record> void AppendItemOf(PhonebookItemList& list, const Record&
     list.Append(element);
 }
 
-template <class Record> void SetField(Record& record, int index, std::wstring_view text, std::size_t limit) {
+// True when the text had to be cut.
+template <class Record> bool SetField(Record& record, int index, std::wstring_view text, std::size_t limit) {
     using Char = RecordChar<Record>;
-    if (Char* field = FieldOf(record, index))
-        CopyText<Char>(field, EngineText<Char>(text), limit);
+    Char* field = FieldOf(record, index);
+    return field && CopyText<Char>(field, EngineText<Char>(text), limit);
 }
 
-template <class Record> void ItemToRecordOf(Record& record, const PhonebookItem& item) {
+template <class Record> int ItemToRecordOf(Record& record, const PhonebookItem& item) {
     using Char = RecordChar<Record>;
     record.id = static_cast<uint16_t>(item.id);
     record.kind = item.itemType == PB_ITEM_TYPE_GROUP ? PB_KIND_GROUP : PB_KIND_ENTRY;
     // Cut after the 8-bit conversion, so that the limits count the engine's bytes.
-    CopyText<Char>(record.name, EngineText<Char>(RecordText(item.name, PhonebookItem::NameChars)),
-                   PB_NAME_CHARS - 1);
-    CopyText<Char>(record.fax, EngineText<Char>(RecordText(item.fax, PhonebookItem::FaxChars)),
-                   PB_FAX_CHARS - 1);
-    SetField(record, PB_FIELD_ORGANIZATION, RecordText(item.organization, PhonebookItem::OrganizationChars),
-             PB_ORGANIZATION_CHARS - 1);
-    SetField(record, PB_FIELD_PHONE, RecordText(item.phone, PhonebookItem::PhoneChars), PB_PHONE_CHARS - 1);
-    SetField(record, PB_FIELD_EMAIL, RecordText(item.email, PhonebookItem::EmailChars), PB_EMAIL_CHARS - 1);
+    int shortened = 0;
+    shortened += CopyText<Char>(record.name, EngineText<Char>(RecordText(item.name, PhonebookItem::NameChars)),
+                                PB_NAME_CHARS - 1);
+    shortened += CopyText<Char>(record.fax, EngineText<Char>(RecordText(item.fax, PhonebookItem::FaxChars)),
+                                PB_FAX_CHARS - 1);
+    shortened += SetField(record, PB_FIELD_ORGANIZATION,
+                          RecordText(item.organization, PhonebookItem::OrganizationChars), PB_ORGANIZATION_CHARS - 1);
+    shortened += SetField(record, PB_FIELD_PHONE, RecordText(item.phone, PhonebookItem::PhoneChars), PB_PHONE_CHARS - 1);
+    shortened += SetField(record, PB_FIELD_EMAIL, RecordText(item.email, PhonebookItem::EmailChars), PB_EMAIL_CHARS - 1);
     std::wstring mailbox;
     if (item.mailbox != 0) {
         wchar_t digits[16];
         std::swprintf(digits, 16, L"%03d", static_cast<int>(item.mailbox));
         mailbox.assign(digits, 3);
     }
-    SetField(record, PB_FIELD_MAILBOX, mailbox, PB_MAILBOX_CHARS - 1);
+    shortened += SetField(record, PB_FIELD_MAILBOX, mailbox, PB_MAILBOX_CHARS - 1);
+    return shortened;
 }
 
 } // namespace
@@ -119,11 +122,11 @@ void PhonebookDB::AppendItem(PhonebookItemList& list, const PBE& record) {
 void PhonebookDB::AppendItem(PhonebookItemList& list, const WPBE& record) {
     AppendItemOf(list, record);
 }
-void PhonebookDB::ItemToRecord(PBE& record, const PhonebookItem& item) {
-    ItemToRecordOf(record, item);
+int PhonebookDB::ItemToRecord(PBE& record, const PhonebookItem& item) {
+    return ItemToRecordOf(record, item);
 }
-void PhonebookDB::ItemToRecord(WPBE& record, const PhonebookItem& item) {
-    ItemToRecordOf(record, item);
+int PhonebookDB::ItemToRecord(WPBE& record, const PhonebookItem& item) {
+    return ItemToRecordOf(record, item);
 }
 
 void PhonebookDB::SetSearchPattern(const std::wstring& filter) {

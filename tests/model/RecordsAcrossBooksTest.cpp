@@ -307,4 +307,29 @@ TEST_F(RecordsAcrossBooks, TextsKeepTheirCharactersOrTheLossIsCounted) {
     }
 }
 
+// A copy into an old-format target whose page lacks letters of the recipients says so once,
+// however many recipients lost a letter.
+TEST_F(RecordsAcrossBooks, CopyToAnOldTargetSaysOnceWhatThePageLacks) {
+    if (GetACP() != 1252)
+        GTEST_SKIP() << "the letters are chosen for the Western page";
+    const std::wstring source = folder.File(L"letters.qpb");
+    const std::wstring target = folder.File(L"letters-target.pb");
+    MakeBook(target, true);
+    MakeBook(source, false);
+    AddEntry(L"\u0141\u00F3d\u017A", L"100", L"");
+    AddEntry(L"\u0160ime \u0158eh\u00E1\u010Dek", L"200", L""); // Š, é and á are in the page; Ř, č are not
+    Open(source, true);
+    model->Refresh(true);
+    list.SelectItem(0);
+    list.SelectItem(1);
+    UiDriver driver;
+    driver.ThenPress(IDOK);
+    model->CopySelectionToPhonebook(source, target);
+    ASSERT_EQ(driver.Seen().size(), 1u);
+    const std::wstring message = driver.Seen()[0].Message();
+    EXPECT_NE(message.find(L"4 character"), std::wstring::npos) << std::string(message.begin(), message.end());
+    Open(target, true);
+    EXPECT_EQ(StoredNames(model->store), (std::vector<std::wstring>{L"?\u00F3d?", L"\u0160ime ?eh\u00E1?ek"}));
+}
+
 } // namespace

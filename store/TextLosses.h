@@ -1,7 +1,8 @@
 #pragma once
 // What storing texts into the engine's records had to change: values cut at their field's width
 // (always between two characters) and characters that the old format's 8-bit page lacks, written
-// as "?". The model adds up; whoever asked for the change tells the user and clears it.
+// as "?". The model and the store add up; whoever asked for the change tells the user
+// (PhonebookDB::ReportTextLosses) and clears it.
 #include <cstddef>
 #include <string>
 
