@@ -417,6 +417,43 @@ TEST(EngineDll, SearchPatternIsAnArrayOfPointersToScatteredBlocks) {
     DeleteFileW(path.c_str());
 }
 
+// pbtool.exe writes old-format texts in the system's page, as the program does: "€" and "é"
+// are the page's own bytes, which the 8-bit table reads back as they are, and the wide table
+// finds the entry by its wide name.
+TEST(EngineDll, PbtoolKeepsTheEuroInAnOldFormatPhonebook) {
+    if (GetACP() != 1252)
+        GTEST_SKIP() << "the bytes are the Western page's";
+    const std::wstring path = TempPath(L"euro.pb");
+    ASSERT_EQ(RunTool(L"create \"" + path + L"\" --old"), 0u);
+    ASSERT_EQ(RunTool(L"add-entry \"" + path + L"\" \"Caf\u00E9 \u20ACuro\" 100"), 0u);
+
+    PBHEADER p{};
+    int rc = -1;
+    const std::string narrowPath(path.begin(), path.end()); // a temp folder of Latin letters
+    N<PFN_PbOpenPhonebook>(1)(&p, narrowPath.c_str(), PB_MODE_READ_ONLY, &rc);
+    ASSERT_EQ(rc, PB_OK);
+    char buffers[PB_FIELD_COUNT][PB_FIELD_BUFFER_CHARS] = {};
+    char* fields[PB_FIELD_COUNT];
+    for (int i = 0; i < PB_FIELD_COUNT; ++i)
+        fields[i] = buffers[i];
+    uint16_t members[PB_MAX_RECORDS] = {};
+    PBE e{};
+    e.fields = fields;
+    e.members = members;
+    N<PFN_PbGetEntry>(6)(&p, &e, "Caf\xE9 \x80uro", "100", PB_ID_BY_NAME, &rc);
+    EXPECT_EQ(rc, PB_OK);
+    EXPECT_STREQ(e.name, "Caf\xE9 \x80uro");
+    CloseHandle(reinterpret_cast<HANDLE>(PbHeaderHandle(p)));
+
+    WPBHEADER h{};
+    ASSERT_EQ(OpenWide(h, path, PB_MODE_READ_ONLY), PB_OK);
+    WideRecord r;
+    W<PFN_WPbGetEntry>(6)(&h, &r.rec, u"Caf\u00E9 \u20ACuro", u"100", PB_ID_BY_NAME, &rc);
+    EXPECT_EQ(rc, PB_OK);
+    CloseWide(h);
+    DeleteFileW(path.c_str());
+}
+
 // pbtool.exe recover on Windows files: NEW is made with CREATE_NEW, so an existing file is
 // refused and left alone, and the damaged file is only ever read.
 TEST(EngineDll, RecoverMakesANewPhonebookAndNeverReplacesOne) {
