@@ -5,8 +5,13 @@
 #include "platform/TextResourceLoader.h"
 
 std::wstring PhonebookDB::NewFormatPath(const std::wstring& oldPath) {
+    // Only a dot in the file's own name counts: a dot in a folder's name ("C:\my.dir\book")
+    // must not send the new file into another folder under another name.
+    const std::size_t nameStart = oldPath.find_last_of(L"\\/:");
     const std::size_t dot = oldPath.find_last_of(L'.');
-    return (dot == std::wstring::npos ? std::wstring() : oldPath.substr(0, dot + 1)) + L"qpb";
+    if (dot == std::wstring::npos || (nameStart != std::wstring::npos && dot < nameStart))
+        return oldPath + L".qpb";
+    return oldPath.substr(0, dot + 1) + L"qpb";
 }
 
 bool PhonebookDB::ConvertOldFormat() {

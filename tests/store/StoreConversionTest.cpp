@@ -12,10 +12,24 @@ namespace {
 using namespace store_test;
 using testing_support::UiDriver;
 
-TEST(NewFormatPath, ReplacesTheTextAfterTheLastDot) {
-    EXPECT_EQ(PhonebookDB::NewFormatPath(L"C:\\Fax\\book.pb"), L"C:\\Fax\\book.qpb");
-    EXPECT_EQ(PhonebookDB::NewFormatPath(L"C:\\Fax\\my.book.pb"), L"C:\\Fax\\my.book.qpb");
-    EXPECT_EQ(PhonebookDB::NewFormatPath(L"book"), L"qpb");
+TEST(NewFormatPath, ReplacesTheExtensionOfTheFileNameOnly) {
+    const struct {
+        const wchar_t* old;
+        const wchar_t* converted;
+    } cases[] = {
+        {L"C:\\Fax\\book.pb", L"C:\\Fax\\book.qpb"},
+        {L"C:\\Fax\\team.old.pb", L"C:\\Fax\\team.old.qpb"},       // several dots: the last
+        {L"C:\\my.dir\\book", L"C:\\my.dir\\book.qpb"},            // a dot in a folder only
+        {L"C:\\my.dir\\book.pb", L"C:\\my.dir\\book.qpb"},
+        {L"book", L"book.qpb"},                                    // no dot at all
+        {L"book.", L"book.qpb"},                                   // a trailing dot
+        {L"\\\\server.example\\share\\book", L"\\\\server.example\\share\\book.qpb"}, // UNC
+        {L"\\\\server\\fax.share\\book.pb", L"\\\\server\\fax.share\\book.qpb"},
+        {L"D:/unix.dir/book", L"D:/unix.dir/book.qpb"},
+        {L"C:.\\book", L"C:.\\book.qpb"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PhonebookDB::NewFormatPath(c.old), c.converted) << std::string(c.old, c.old + wcslen(c.old));
 }
 
 class StoreConversion : public testing::Test {
