@@ -181,6 +181,10 @@ std::wstring CPhonebook::GetRowText(int row, int column) {
         return {};
     if (column < list->GetColumnCount())
         return list->GetItemText(row, column, kRowTextChars);
+    // The name and the fax number find the record, so they can only come from the row itself;
+    // a list without those columns has no such texts (asking the record would ask for them again).
+    if (column == kName || column == kFax)
+        return {};
     return WithLayout(store, [&](auto* layout) { return RecordFieldText<PB_LAYOUT(layout)>(row, column); });
 }
 

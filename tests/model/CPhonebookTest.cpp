@@ -316,6 +316,26 @@ TEST(ModelWithoutPhonebook, RefreshLeavesTheListAlone) {
     EXPECT_EQ(model.GetRowOrganization(0), L"");
 }
 
+// A row of a list that has no columns yet has no texts: the name and fax number that would find
+// its record are the row's own, so asking the record for them must not ask the row again.
+TEST(ModelWithoutPhonebook, ARowOfAListWithoutColumnsHasNoTexts) {
+    store_test::UseEnglishTexts();
+    store_test::TempFolder folder{false};
+    TestDialog dialog({{L"SysListView32", kMainList, LVS_REPORT, 5, 5, 200, 120, L""}});
+    ListViewUIControl list(kMainList);
+    list.Attach(dialog.Window());
+    CPhonebook model(dialog.Window());
+    const std::wstring path = folder.File(L"columns.qpb");
+    ASSERT_TRUE(model.store.Create(path));
+    model.BindSecondList(&list); // a dialog's list before it has set up its columns
+    model.ActivateSecondList();
+    list.AddItem(1, false);
+    ASSERT_EQ(list.GetColumnCount(), 0);
+    for (int column = 0; column < CPhonebook::kColumns; ++column)
+        EXPECT_EQ(model.GetRowText(0, column), L"") << "column " << column;
+    EXPECT_EQ(model.GetRowName(0), L"");
+}
+
 TEST(ModelCopyToTarget, CopiesIntoTheTargetAndReopensTheSourceReadOnly) {
     store_test::UseEnglishTexts();
     TempFolder folder;
