@@ -121,8 +121,17 @@ private:
     };
     template <class Record> static void ReadTexts(const Record& record, RecordCopy& copy);
     template <class Record> bool ReadRecordCopy(const PhonebookItem& item, RecordCopy& copy);
-    template <class Record> void AddRecordCopy(const RecordCopy& copy);
-    bool CopyItemToTarget(const PhonebookItem& item, const std::wstring& currentPath, const std::wstring& targetPath);
+    template <class Record> int AddRecordCopy(const RecordCopy& copy);
+    // What became of one recipient copied into the fax driver's target.
+    enum class CopyOutcome {
+        Copied,
+        Refused,        // a duplicate or a full target: the store has said so
+        NotWritten,     // the target could be opened for reading only, or refused the write
+        TargetUnopened, // the store has told the user why
+        Gone,           // the record vanished meanwhile: nothing to copy
+    };
+    CopyOutcome CopyItemToTarget(const PhonebookItem& item, const std::wstring& currentPath,
+                                 const std::wstring& targetPath);
     bool FaxIsListable(const std::wstring& fax) const;
     void SortEntryListByName();
 };

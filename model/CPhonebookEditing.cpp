@@ -251,9 +251,24 @@ void CPhonebook::CopySelectionToPhonebook(std::wstring currentPath, std::wstring
         if (item->itemType == PB_ITEM_TYPE_GROUP)
             selection.push_back(item.Get());
     textLosses.Clear();
-    for (const PhonebookItem* item : selection)
-        if (!CopyItemToTarget(*item, currentPath, targetPath))
+    int copied = 0;
+    for (const PhonebookItem* item : selection) {
+        const CopyOutcome outcome = CopyItemToTarget(*item, currentPath, targetPath);
+        copied += outcome == CopyOutcome::Copied;
+        if (outcome == CopyOutcome::TargetUnopened)
             break; // the same failure for every further recipient helps nobody
+        if (outcome == CopyOutcome::NotWritten) {
+            // Another window holds the target for writing (or it cannot be written): without a
+            // word, the fax would go out without the recipients the user picked.
+            const std::wstring text =
+                copied == 0 ? pb::FormatW(TextResourceLoader::LoadStringW(TextId::CopyToTargetNothingCopiedFormat),
+                                          {targetPath})
+                            : pb::FormatW(TextResourceLoader::LoadStringW(TextId::CopyToTargetPartlyCopiedFormat),
+                                          {targetPath, copied, static_cast<int>(selection.size())});
+            store.ShowWarningBox(TextResourceLoader::LoadStringW(TextId::ApplicationName), text);
+            break;
+        }
+    }
     // An old-format target may lack characters of the recipients: said once, for all of them.
     store.ReportTextLosses(textLosses, TextResourceLoader::LoadStringW(TextId::ApplicationName));
     textLosses.Clear();
@@ -298,7 +313,7 @@ template <class Record> bool CPhonebook::ReadRecordCopy(const PhonebookItem& ite
 // Adds the copy to the open (target) phonebook in its own layout. A group's member entries go
 // in first, quietly (one the target holds already is fine), then the group with the members
 // that the target holds; the recipient itself is added with the store's messages.
-template <class Record> void CPhonebook::AddRecordCopy(const RecordCopy& copy) {
+template <class Record> int CPhonebook::AddRecordCopy(const RecordCopy& copy) {
     const auto fill = [this](Record& record, const RecordCopy& from) {
         record.kind = from.kind;
         FillRecord(record, from.texts[kName], from.texts[kFax], from.texts[kOrganization], from.texts[kPhone],
@@ -313,29 +328,40 @@ template <class Record> void CPhonebook::AddRecordCopy(const RecordCopy& copy) {
     }
     store.ResetRecord(scratch.record);
     fill(scratch.record, copy);
-    if (store.AddEntry(scratch.record, true) != PB_OK || copy.kind != PB_KIND_GROUP)
-        return;
+    const int result = store.AddEntry(scratch.record, true);
+    if (result != PB_OK || copy.kind != PB_KIND_GROUP)
+        return result;
     const uint16_t groupId = scratch.record.id;
     for (const RecordCopy& member : copy.members)
         store.AddToGroup(groupId, member.texts[kName], member.texts[kFax]);
+    return result;
 }
 
 // Copies one recipient into the target phonebook and reopens the current one read-only.
-// False when the target could not be opened.
-bool CPhonebook::CopyItemToTarget(const PhonebookItem& item, const std::wstring& currentPath,
-                                  const std::wstring& targetPath) {
+CPhonebook::CopyOutcome CPhonebook::CopyItemToTarget(const PhonebookItem& item, const std::wstring& currentPath,
+                                                     const std::wstring& targetPath) {
     // The record as the file holds it: the item carries what the list shows (a group's name in
     // brackets, cut to 31 characters).
     RecordCopy copy;
     if (!WithLayout(store, [&](auto* layout) { return ReadRecordCopy<PB_LAYOUT(layout)>(item, copy); }))
-        return true; // gone meanwhile: nothing to copy, go on with the next
+        return CopyOutcome::Gone;
     store.isNewFormat = 1;
-    const bool opened = store.Open(targetPath, 0, false);
-    if (opened)
-        WithLayout(store, [&](auto* layout) { AddRecordCopy<PB_LAYOUT(layout)>(copy); });
+    CopyOutcome outcome = CopyOutcome::TargetUnopened;
+    if (store.Open(targetPath, 0, false)) {
+        // The store falls back to reading a phonebook that another window holds for writing;
+        // every add would then be refused.
+        if (store.readOnly) {
+            outcome = CopyOutcome::NotWritten;
+        } else {
+            const int result = WithLayout(store, [&](auto* layout) { return AddRecordCopy<PB_LAYOUT(layout)>(copy); });
+            outcome = result == PB_OK                                   ? CopyOutcome::Copied
+                      : result == PB_DUPLICATE || result == PB_FULL ? CopyOutcome::Refused
+                                                                    : CopyOutcome::NotWritten;
+        }
+    }
     store.isNewFormat = 1;
     store.Open(currentPath, 0, true);
-    return opened;
+    return outcome;
 }
 
 bool CPhonebook::ConvertAndOpen(const std::wstring& path) {

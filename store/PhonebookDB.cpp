@@ -243,6 +243,10 @@ void PhonebookDB::ReportTextLosses(const TextLosses& losses, const std::wstring&
     };
     add(TextId::TextsShortenedFormat, losses.shortened);
     add(TextId::CharactersReplacedFormat, losses.replaced);
+    ShowWarningBox(caption, text);
+}
+
+void PhonebookDB::ShowWarningBox(const std::wstring& caption, const std::wstring& text) {
     MessageBeep(MB_ICONWARNING);
     StoreMessageBox(owner, caption, text, MB_OK | MB_ICONWARNING);
 }

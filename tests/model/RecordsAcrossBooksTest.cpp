@@ -332,4 +332,36 @@ TEST_F(RecordsAcrossBooks, CopyToAnOldTargetSaysOnceWhatThePageLacks) {
     EXPECT_EQ(StoredNames(model->store), (std::vector<std::wstring>{L"?\u00F3d?", L"\u0160ime ?eh\u00E1?ek"}));
 }
 
+// The fax driver's target held open for writing by another window: the copy is refused, and the
+// user hears it once, with the target's name, instead of the fax going out without recipients.
+TEST_F(RecordsAcrossBooks, CopyIntoATargetAnotherWindowWritesSaysSoOnce) {
+    const std::wstring source = folder.File(L"busy-source.qpb");
+    const std::wstring target = folder.File(L"busy-target.qpb");
+    MakeBook(target, false);
+    AddEntry(L"Zoe", L"900", L"");
+    MakeBook(source, false);
+    AddEntry(L"Anna", L"100", L"");
+    AddEntry(L"Bert", L"200", L"");
+    model->ClosePhonebook();
+    const std::string before = store_test::ReadBytes(target);
+
+    store_test::TestStore other; // the other window
+    ASSERT_TRUE(other.Open(target, 0, false));
+    ASSERT_EQ(other.readOnly, 0);
+    Open(source, true);
+    model->Refresh(true);
+    list.SelectItem(0);
+    list.SelectItem(1);
+    UiDriver driver;
+    driver.ThenPress(IDOK);
+    model->CopySelectionToPhonebook(source, target);
+    ASSERT_EQ(driver.Seen().size(), 1u);
+    const std::wstring message = driver.Seen()[0].Message();
+    EXPECT_NE(message.find(target), std::wstring::npos) << std::string(message.begin(), message.end());
+    EXPECT_NE(message.find(L"Nothing was copied"), std::wstring::npos);
+    EXPECT_EQ(model->store.path, source);
+    other.Close();
+    EXPECT_EQ(store_test::ReadBytes(target), before);
+}
+
 } // namespace
