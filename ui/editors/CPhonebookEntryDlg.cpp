@@ -361,18 +361,18 @@ void CPhonebookEntryDlg::FilterChangedField(int field) {
 }
 
 void CPhonebookEntryDlg::DropCutSurrogate(int field) {
-    const FieldSpec& spec = kFields[field];
-    const std::wstring text = EditText(spec.editId);
+    const FieldSpec& fieldInfo = kFields[field];
+    const std::wstring text = EditText(fieldInfo.editId);
     // Below the limit the second half may still be on its way: a character beyond the basic
     // plane is typed as two WM_CHAR messages, with an EN_CHANGE after the first.
-    if (static_cast<int>(text.size()) < spec.limit)
+    if (static_cast<int>(text.size()) < fieldInfo.limit)
         return;
     const auto isLoneHigh = [&text](size_t at) {
         return at < text.size() && IS_HIGH_SURROGATE(text[at]) &&
                (at + 1 == text.size() || !IS_LOW_SURROGATE(text[at + 1]));
     };
     // Where the cut paste ended (the caret), or the end of the text.
-    HWND edit = GetDlgItem(window, spec.editId);
+    HWND edit = GetDlgItem(window, fieldInfo.editId);
     DWORD selectionEnd = 0;
     SendMessageW(edit, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&selectionEnd));
     size_t at = std::wstring::npos;
