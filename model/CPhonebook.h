@@ -71,8 +71,11 @@ public:
                     bool showMessages, bool showRow);
     int AddRecord(WPBE& record, bool showMessages, bool showRow);
     int AddRecord(PBE& record, bool showMessages, bool showRow);
+    // `result` (may be null) receives the store's code: PB_OK, the engine's refusal, the code of
+    // finding the row's record (PB_NOT_FOUND once it is gone), PB_ERROR without a selected row.
     bool ModifySelectedRow(const std::wstring& name, const std::wstring& fax, const std::wstring& organization,
-                           const std::wstring& phone, const std::wstring& email, const std::wstring& mailbox);
+                           const std::wstring& phone, const std::wstring& email, const std::wstring& mailbox,
+                           int* result = nullptr);
     bool IsRowUnchanged(int row, const std::wstring& name, const std::wstring& fax, const std::wstring& organization,
                         const std::wstring& phone, const std::wstring& email, const std::wstring& mailbox);
     void DeleteSelection();
@@ -107,7 +110,7 @@ private:
     template <class Record> void PopulateAs();
     template <class Record> int AddNewEntryAs(const std::wstring (&texts)[kColumns], bool showMessages, bool showRow);
     template <class Record> int AddRecordAs(Record& record, bool showMessages, bool showRow);
-    template <class Record> bool ModifySelectedRowAs(const std::wstring (&texts)[kColumns]);
+    template <class Record> int ModifySelectedRowAs(const std::wstring (&texts)[kColumns]);
     template <class Record> bool IsRowUnchangedAs(int row, const std::wstring (&texts)[kColumns]);
     template <class Record> void CollectSelection(PhonebookItemList& collected, RemovalResultList* pairs);
     template <class Record> bool LoadGroupOfRowAs(int row);

@@ -115,27 +115,31 @@ template <class Record> int CPhonebook::AddRecordAs(Record& record, bool showMes
 // ---- Modifying and comparing ----------------------------------------------------------------
 
 bool CPhonebook::ModifySelectedRow(const std::wstring& name, const std::wstring& fax, const std::wstring& organization,
-                                   const std::wstring& phone, const std::wstring& email, const std::wstring& mailbox) {
+                                   const std::wstring& phone, const std::wstring& email, const std::wstring& mailbox,
+                                   int* result) {
     entryListActive = true;
     const std::wstring texts[kColumns] = {name, fax, organization, phone, email, mailbox};
-    return WithLayout(store, [&](auto* layout) { return ModifySelectedRowAs<PB_LAYOUT(layout)>(texts); });
+    const int rc = WithLayout(store, [&](auto* layout) { return ModifySelectedRowAs<PB_LAYOUT(layout)>(texts); });
+    if (result)
+        *result = rc;
+    return rc == PB_OK;
 }
 
-template <class Record> bool CPhonebook::ModifySelectedRowAs(const std::wstring (&texts)[kColumns]) {
+template <class Record> int CPhonebook::ModifySelectedRowAs(const std::wstring (&texts)[kColumns]) {
     const int row = GetSelectedRow();
     if (row < 0)
-        return false;
+        return PB_ERROR;
     ScratchRecord<Record> scratch(store);
-    if (GetRowRecordAs(scratch.record, row) != PB_OK)
-        return false;
+    if (const int found = GetRowRecordAs(scratch.record, row); found != PB_OK)
+        return found;
     FillRecord(scratch.record, texts[kName], texts[kFax], texts[kOrganization], texts[kPhone], texts[kEmail],
                texts[kMailbox]);
     int result = -1;
     store.ModifyEntry(scratch.record.id, scratch.record, result);
     if (result != PB_OK)
-        return false;
+        return result;
     SetRowTexts(row, scratch.record, true);
-    return true;
+    return PB_OK;
 }
 
 bool CPhonebook::IsRowUnchanged(int row, const std::wstring& name, const std::wstring& fax,

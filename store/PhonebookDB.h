@@ -118,10 +118,14 @@ public:
     // item list is emptied in every case.
     void RemoveItems(PhonebookItemList& items, RemovalResultList& results);
     // Creates a group in the current record. An empty `name` receives the generated default
-    // name's prefix and a free numbered name is chosen. `newId` (may be null) receives the id.
-    bool CreateGroup(std::wstring& name, uint16_t* newId, bool showMessages);
-    // Renames the current record's group; false only after a duplicate-name warning.
-    bool RenameGroup(const std::wstring& newName);
+    // name's prefix and a free numbered name is chosen. `newId` (may be null) receives the id;
+    // `result` (may be null) the engine's code of the last attempt (-1 without engine).
+    bool CreateGroup(std::wstring& name, uint16_t* newId, bool showMessages, int* result = nullptr);
+    // Renames the current record's group; false only after a duplicate-name warning. `result`
+    // (may be null) receives the engine's code, PB_OK when there was nothing to rename, -1
+    // without engine, PB_ERROR without a current record: a caller that must know whether the
+    // name went in reads it there.
+    bool RenameGroup(const std::wstring& newName, int* result = nullptr);
     // Adds the entry with that name and fax number to the group; reloads the current record.
     bool AddToGroup(uint16_t groupId, const std::wstring& name, const std::wstring& fax);
     bool AddItemsToGroup(uint16_t groupId, const PhonebookItemList& items);
@@ -231,8 +235,9 @@ private:
     template <class Char> int AddEntryAs(RecordOf<Char>& record, bool showMessages);
     template <class Char> void ModifyEntryAs(uint16_t id, RecordOf<Char>& record, int& result);
     template <class Char> void RemoveItemsAs(PhonebookItemList& items, RemovalResultList& results);
-    template <class Char> bool CreateGroupAs(std::wstring& name, uint16_t* newId, bool showMessages);
-    template <class Char> bool RenameGroupAs(const std::wstring& newName);
+    template <class Char>
+    bool CreateGroupAs(std::wstring& name, uint16_t* newId, bool showMessages, int& result);
+    template <class Char> bool RenameGroupAs(const std::wstring& newName, int& result);
     template <class Char>
     bool AddToGroupAs(uint16_t groupId, const std::wstring& name, const std::wstring& fax);
     template <class Char> bool AddItemsToGroupAs(uint16_t groupId, const PhonebookItemList& items);

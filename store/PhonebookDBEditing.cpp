@@ -220,13 +220,18 @@ template <class Char> void PhonebookDB::RemoveItemsAs(PhonebookItemList& items, 
     FreeRecord(scratch);
 }
 
-bool PhonebookDB::CreateGroup(std::wstring& name, uint16_t* newId, bool showMessages) {
-    return isNewFormat ? CreateGroupAs<char16_t>(name, newId, showMessages)
-                       : CreateGroupAs<char>(name, newId, showMessages);
+bool PhonebookDB::CreateGroup(std::wstring& name, uint16_t* newId, bool showMessages, int* result) {
+    int rc = -1;
+    const bool created = isNewFormat ? CreateGroupAs<char16_t>(name, newId, showMessages, rc)
+                                     : CreateGroupAs<char>(name, newId, showMessages, rc);
+    if (result)
+        *result = rc;
+    return created;
 }
 
 template <class Char>
-bool PhonebookDB::CreateGroupAs(std::wstring& name, uint16_t* newId, bool showMessages) {
+bool PhonebookDB::CreateGroupAs(std::wstring& name, uint16_t* newId, bool showMessages, int& result) {
+    result = -1;
     if (newId)
         *newId = 0;
     if (!CurrentFor<Char>())
@@ -237,7 +242,8 @@ bool PhonebookDB::CreateGroupAs(std::wstring& name, uint16_t* newId, bool showMe
     if (!name.empty()) {
         current.kind = PB_KIND_GROUP;
         SetRecordName(current, pb::RemoveChars(name, L"[]"));
-        if (AddEntryAs<Char>(current, showMessages) != PB_OK)
+        result = AddEntryAs<Char>(current, showMessages);
+        if (result != PB_OK)
             return false;
         if (newId)
             *newId = current.id;
@@ -252,6 +258,7 @@ bool PhonebookDB::CreateGroupAs(std::wstring& name, uint16_t* newId, bool showMe
         current.kind = PB_KIND_GROUP;
         SetRecordName(current, pb::FormatW(L"%s%u", {name, DrawGroupNumber()}));
         const int rc = AddEntryAs<Char>(current, false);
+        result = rc;
         if (rc == PB_OK) {
             if (newId)
                 *newId = current.id;
@@ -270,18 +277,32 @@ bool PhonebookDB::CreateGroupAs(std::wstring& name, uint16_t* newId, bool showMe
     return false;
 }
 
-bool PhonebookDB::RenameGroup(const std::wstring& newName) {
-    return isNewFormat ? RenameGroupAs<char16_t>(newName) : RenameGroupAs<char>(newName);
+bool PhonebookDB::RenameGroup(const std::wstring& newName, int* result) {
+    int rc = -1;
+    const bool renamed =
+        isNewFormat ? RenameGroupAs<char16_t>(newName, rc) : RenameGroupAs<char>(newName, rc);
+    if (result)
+        *result = rc;
+    return renamed;
 }
 
-template <class Char> bool PhonebookDB::RenameGroupAs(const std::wstring& newName) {
+template <class Char> bool PhonebookDB::RenameGroupAs(const std::wstring& newName, int& result) {
+    // Only a duplicate answers false: callers that predate `result` take anything else as done.
     RecordOf<Char>* current = CurrentFor<Char>();
-    if (newName.empty() || !LoadEngine() || !TableFor<Char>() || !current)
+    result = PB_OK;
+    if (newName.empty())
+        return true;
+    if (!LoadEngine() || !TableFor<Char>())
+        result = -1;
+    else if (!current)
+        result = PB_ERROR;
+    if (result != PB_OK)
         return true;
     const std::wstring cleaned = pb::RemoveChars(newName, L"[]");
     SetRecordName(*current, cleaned);
     int rc = -1;
     TableFor<Char>()->ModifyEntry(&HeaderFor<Char>(), current->id, current, &rc);
+    result = rc;
     if (rc != PB_DUPLICATE)
         return true;
     MessageBeep(MB_ICONWARNING);

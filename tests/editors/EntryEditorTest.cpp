@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "model/CPhonebook.h"
 #include "platform/TextResourceLoader.h"
 #include "resources/ResourceIds.h"
+#include "tests/editors/FileTroubles.h"
 #include "tests/store/StoreTestSupport.h"
 #include "tests/support/DialogInput.h"
 #include "tests/support/TestDialog.h"
@@ -25,6 +27,8 @@
 
 namespace {
 
+using editors_test::DamageUnderTheStore;
+using editors_test::HandToAnotherWriter;
 using store_test::TempFolder;
 using store_test::Text;
 using testing_support::Click;
@@ -89,6 +93,32 @@ void FillAll(HWND dialog, const Entry& e) {
                   {IDC_ENTRY_PHONE, e.phone.c_str()},
                   {IDC_ENTRY_EMAIL, e.email.c_str()},
                   {IDC_ENTRY_MAILBOX, e.mailbox.c_str()}});
+}
+
+// Pastes `text` into the edit at `caret` (-1: the end) the way the edit's context menu does:
+// through the clipboard, so that the edit's limit cuts it.
+void Paste(HWND dialog, int id, const std::wstring& text, int caret = -1) {
+    HWND edit = GetDlgItem(dialog, id);
+    SetFocus(edit);
+    SendMessageW(edit, EM_SETSEL, caret, caret);
+    ASSERT_TRUE(OpenClipboard(dialog));
+    EmptyClipboard();
+    const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    ASSERT_NE(memory, nullptr);
+    std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+    GlobalUnlock(memory);
+    EXPECT_NE(SetClipboardData(CF_UNICODETEXT, memory), nullptr);
+    CloseClipboard();
+    SendMessageW(edit, WM_PASTE, 0, 0);
+}
+
+// Tab from the name through every field and out of the last: each field gets and loses the
+// focus (leaving the name enables OK), as a person reading the entry would.
+void TabThroughTheFields(HWND dialog) {
+    SetFocus(GetDlgItem(dialog, IDC_ENTRY_NAME));
+    for (int field = 0; field < CPhonebookEntryDlg::kFieldCount; ++field)
+        Key(dialog, VK_TAB);
 }
 
 Entry Shown(HWND dialog) {
@@ -355,6 +385,35 @@ TEST_F(EntryEditorTest, EachFieldAcceptsOnlyItsCharactersUpToItsLimit) {
     });
 }
 
+TEST_F(EntryEditorTest, APasteCutAtTheLimitNeverLeavesHalfACharacter) {
+    MakeBook({});
+    const std::wstring smile = L"\U0001F600"; // two UTF-16 units
+    const std::wstring n10(10, L'n'), n20(20, L'n'), n28(28, L'n'), n29(29, L'n'), n30(30, L'n');
+    const struct {
+        const char* what;
+        std::wstring before;
+        int caret; // -1: the end
+        std::wstring pasted, shown;
+    } cases[] = {
+        {"one unit left at the end: the emoji goes", n30, -1, smile, n30},
+        {"two units left: it goes in whole", n29, -1, smile, n29 + smile},
+        {"one unit left in the middle", n30, 10, smile + L"x", n10 + n20},
+        {"three units left: one whole emoji of two", n28, -1, smile + smile, n28 + smile},
+    };
+    CPhonebookEntryDlg editor(host.Window(), true, false, model.get());
+    Run(editor, [&](HWND dialog) {
+        for (const auto& c : cases) {
+            Type(dialog, IDC_ENTRY_NAME, c.before);
+            Paste(dialog, IDC_ENTRY_NAME, c.pasted, c.caret);
+            EXPECT_EQ(TextOf(dialog, IDC_ENTRY_NAME), c.shown) << c.what;
+        }
+        // Typed, a character beyond the basic plane comes as two WM_CHAR messages; the first
+        // half alone in a field with room is no cut.
+        Type(dialog, IDC_ENTRY_NAME, n10 + smile);
+        EXPECT_EQ(TextOf(dialog, IDC_ENTRY_NAME), n10 + smile);
+    });
+}
+
 // ---- The placeholder and the rule that enables OK ------------------------------------------
 
 TEST_F(EntryEditorTest, OkIsEnabledOnlyWhenTheFocusLeavesAFilledNameOrFaxNumber) {
@@ -513,6 +572,15 @@ TEST_F(EntryEditorTest, MissingNameOrFaxNumberShowsTheNoticeAndKeepsTheDialogAtT
         {"name emptied", {{IDC_ENTRY_NAME, L"\b"}}, TextId::NameMissingMessage, IDC_ENTRY_NAME},
         {"name of blanks", {{IDC_ENTRY_NAME, L"  "}}, TextId::NameMissingMessage, IDC_ENTRY_NAME},
         {"fax number emptied", {{IDC_ENTRY_FAX, L"\b"}}, TextId::FaxNumberMissingMessage, IDC_ENTRY_FAX},
+        // Enter in the fax edit: its lose-focus rule never ran.
+        {"fax number of empty brackets",
+         {{IDC_ENTRY_FAX, L"()"}},
+         TextId::FaxNumberMissingMessage,
+         IDC_ENTRY_FAX},
+        {"fax number without a digit",
+         {{IDC_ENTRY_FAX, L"(+) -#"}},
+         TextId::FaxNumberMissingMessage,
+         IDC_ENTRY_FAX},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -562,6 +630,85 @@ TEST_F(EntryEditorTest, DuplicatesAreReportedByTheStoreAndTheDialogStaysOpen) {
         EXPECT_EQ(warning.caption, Text(TextId::DuplicateEntryCaption));
     }
     EXPECT_EQ(Stored(), (std::vector<Entry>{kAlice, kBob}));
+}
+
+TEST_F(EntryEditorTest, OkStoresWhatWasTypedAndKeepsUntouchedFieldsAsStored) {
+    // Texts the engine stored that the filters would refuse, and a mailbox outside the range
+    // the editor gives a typed one.
+    const Entry stored{L"Ben", L"555 0102", L"Archer | Co", L"555 0102 ext 3", L"ben@example.org", L"0"};
+    for (bool oldFormat : {false, true}) {
+        SCOPED_TRACE(oldFormat ? "old format" : "new format");
+        MakeBook({stored}, {}, oldFormat);
+        Select(stored.name);
+        CPhonebookEntryDlg editor(host.Window(), false, false, model.get());
+        const INT_PTR result = Run(editor, [&](HWND dialog) {
+            TabThroughTheFields(dialog);
+            EXPECT_EQ(Shown(dialog), stored);
+            Type(dialog, IDC_ENTRY_NAME, L"Ben|jamin"); // the typed bar is refused
+            Key(dialog, VK_RETURN);
+        });
+        EXPECT_EQ(result, IDOK);
+        Entry expected = stored;
+        expected.name = L"Benjamin";
+        EXPECT_EQ(Stored(), (std::vector<Entry>{expected}));
+    }
+}
+
+TEST_F(EntryEditorTest, StoreFailuresAreReportedAndKeepTheDialogWithTheInput) {
+    const Entry carol{L"Carol Cook", L"555 0300", L"Cook Ltd", L"555 0301", L"carol@cook.example", L"3"};
+    Entry changedBob = kBob;
+    changedBob.organization = L"Baker Ltd";
+    PhonebookDB otherWriter;
+    const struct {
+        const char* what;
+        bool isNew;
+        int button; // what stores: OK, or a step
+        std::function<void()> meanwhile;
+        unsigned reason;
+        bool fileUnchanged;
+    } cases[] = {
+        {"new entry, phonebook held by another writer", true, IDOK,
+         [&] { HandToAnotherWriter(model->store, otherWriter); }, TextId::StoreReadOnlyMessage, true},
+        {"changed entry, phonebook held by another writer, Next", false, IDC_ENTRY_NEXT,
+         [&] { HandToAnotherWriter(model->store, otherWriter); }, TextId::StoreReadOnlyMessage, true},
+        {"changed entry deleted meanwhile", false, IDOK,
+         [&] { ASSERT_EQ(model->store.RemoveEntry(store_test::IdOf(model->store, kBob.name)), PB_OK); },
+         TextId::StoreRecordGoneMessage, false},
+        {"changed entry, file damaged meanwhile", false, IDOK, [&] { DamageUnderTheStore(model->store); },
+         TextId::StoreDamagedMessage, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring path = MakeBook({kAlice, kBob});
+        const std::string before = store_test::ReadBytes(path);
+        Select(kBob.name);
+        CPhonebookEntryDlg editor(host.Window(), c.isNew, false, model.get());
+        SeenDialog box;
+        const INT_PTR result = Run(editor, [&](HWND dialog) {
+            if (c.isNew) {
+                FillAll(dialog, carol);
+            } else {
+                Type(dialog, IDC_ENTRY_ORGANIZATION, changedBob.organization);
+                TabThroughTheFields(dialog);
+            }
+            c.meanwhile();
+            box = Answer(IDOK, [&] { Click(dialog, c.button); });
+            EXPECT_TRUE(IsWindowVisible(dialog));
+            EXPECT_EQ(Focused(), IDC_ENTRY_NAME);
+            EXPECT_EQ(Shown(dialog), c.isNew ? carol : changedBob);
+            if (!c.isNew) {
+                EXPECT_EQ(SelectedName(), kBob.name);
+            }
+        });
+        EXPECT_EQ(result, IDCANCEL);
+        EXPECT_EQ(box.caption, Text(TextId::StoreFailureCaption));
+        EXPECT_EQ(box.Message(), Text(c.reason) + L"\n\n" + Text(TextId::ChangeNotSavedMessage));
+        model->ClosePhonebook();
+        otherWriter.Close();
+        if (c.fileUnchanged) {
+            EXPECT_TRUE(store_test::ReadBytes(path) == before) << "the phonebook's bytes changed";
+        }
+    }
 }
 
 // ---- The e-mail question -------------------------------------------------------------------
@@ -689,20 +836,62 @@ TEST_F(EntryEditorTest, ViewingStoresNothingWhereverItMoves) {
     EXPECT_EQ(store_test::ReadBytes(path), before);
 }
 
+TEST_F(EntryEditorTest, BrowsingTenEntriesAndOkWithoutChangesWriteNothing) {
+    // Texts the engine stored that the filters would refuse, mailboxes outside the range the
+    // editor gives typed ones (the old format keeps them padded).
+    const std::vector<Entry> entries = {
+        {L"Ann", L"555 0101", L"Archer | Co"},
+        {L"Ben", L"555 0102", L"", L"555 0102 ext 3"},
+        {L"Cid", L"555 0103", L"", L"", L"cid|x@example.org"},
+        {L"Dot", L"555 0104", L"", L"", L"", L"0"},
+        {L"Eve", L"(555) 0105", L"Eve's", L"", L"", L"7"},
+        {L"Fay", L"555 0106", L"", L"call first"},
+        {L"Gus", L"555 0107", L"G|U|S"},
+        {L"Hal", L"555 0108", L"", L"", L"hal@example.org", L"999"},
+        {L"Ivy", L"555 0109"},
+        {L"Jo", L"+1 555 0110", L"", L"", L"", L"000"},
+    };
+    for (bool oldFormat : {false, true}) {
+        SCOPED_TRACE(oldFormat ? "old format" : "new format");
+        const std::wstring path = MakeBook(entries, {L"Team"}, oldFormat);
+        model->ClosePhonebook();
+        const std::string before = store_test::ReadBytes(path);
+        Open(path, false);
+        Select(L"Ann");
+        std::vector<std::wstring> visited;
+        CPhonebookEntryDlg editor(host.Window(), false, false, model.get());
+        const INT_PTR result = Run(editor, [&](HWND dialog) {
+            for (int step = 0; step < 10; ++step) {
+                TabThroughTheFields(dialog);
+                Click(dialog, IDC_ENTRY_NEXT);
+                visited.push_back(TextOf(dialog, IDC_ENTRY_NAME));
+            }
+            TabThroughTheFields(dialog);
+            Click(dialog, IDOK);
+        });
+        EXPECT_EQ(result, IDOK);
+        EXPECT_EQ(visited, (std::vector<std::wstring>{L"Ben", L"Cid", L"Dot", L"Eve", L"Fay", L"Gus", L"Hal",
+                                                      L"Ivy", L"Jo", L"Ann"}));
+        model->ClosePhonebook();
+        EXPECT_TRUE(store_test::ReadBytes(path) == before) << "the phonebook's bytes changed";
+    }
+}
+
 // ---- The personal copy ---------------------------------------------------------------------
 
 class PersonalCopyTest : public EntryEditorTest {
 protected:
     std::wstring PersonalBook() const { return profile.Path() + L"My Documents\\default.pb"; }
 
-    // Runs the editor on Alice's row with the copy box ticked and OK pressed; `answers` are the
-    // buttons for the dialogs that come up on the way.
-    INT_PTR CopyAlice(bool readOnly, const std::vector<int>& answers,
-                      std::vector<SeenDialog>* seen = nullptr) {
+    // Runs the editor on Alice's row with the copy box ticked, the `changes` made and OK pressed;
+    // `answers` are the buttons for the dialogs that come up on the way.
+    INT_PTR CopyAlice(bool readOnly, const std::vector<int>& answers, std::vector<SeenDialog>* seen = nullptr,
+                      const std::vector<Move>& changes = {}) {
         Select(kAliceRow);
         EditorWithFolder editor(host.Window(), false, readOnly, model.get(), true, profile.Path());
         return Run(editor, [&](HWND dialog) {
             EXPECT_TRUE(Visible(dialog, IDC_ENTRY_PERSONAL_COPY));
+            Play(dialog, changes);
             Click(dialog, IDC_ENTRY_PERSONAL_COPY);
             SetFocus(GetDlgItem(dialog, IDC_ENTRY_NAME));
             Key(dialog, VK_TAB);
@@ -767,17 +956,40 @@ TEST_F(PersonalCopyTest, NoToTheEmailQuestionKeepsTheDialogOpenUntilTheCopyIsMad
     EXPECT_EQ(Stored(), (std::vector<Entry>{odd}));
 }
 
-TEST_F(PersonalCopyTest, WritableRemotePhonebookStoresAndCopiesAskingAboutTheAddressEachTime) {
+TEST_F(PersonalCopyTest, WritableRemotePhonebookCopiesAndStoresWhatChangedAskingAboutTheAddressEachTime) {
     const Entry odd{L"Alice Archer", L"555 0100", L"", L"", L"alice at archer"};
+    Entry changed = odd;
+    changed.organization = L"Archer & Co";
     kAliceRow = odd.name;
-    MakeBook({odd});
-    std::vector<SeenDialog> seen;
-    EXPECT_EQ(CopyAlice(false, {IDYES, IDYES}, &seen), IDOK);
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0].caption, Text(TextId::EmailInvalidCaption));
-    EXPECT_EQ(seen[1].caption, Text(TextId::EmailInvalidCaption));
-    EXPECT_EQ(Read(PersonalBook()), (std::vector<Entry>{odd}));
-    EXPECT_EQ(Stored(), (std::vector<Entry>{odd}));
+    const struct {
+        const char* what;
+        std::vector<Move> changes;
+        std::vector<int> answers; // the copy asks about the address, then the store if it stores
+        Entry stored;
+    } cases[] = {
+        {"a field changed: copied and stored",
+         {{IDC_ENTRY_ORGANIZATION, L"Archer & Co"}},
+         {IDYES, IDYES},
+         changed},
+        {"nothing changed: copied, nothing stored", {}, {IDYES}, odd},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring path = MakeBook({odd});
+        DeleteFileW(PersonalBook().c_str());
+        const std::string before = store_test::ReadBytes(path);
+        std::vector<SeenDialog> seen;
+        EXPECT_EQ(CopyAlice(false, c.answers, &seen, c.changes), IDOK);
+        ASSERT_EQ(seen.size(), c.answers.size());
+        for (const SeenDialog& question : seen)
+            EXPECT_EQ(question.caption, Text(TextId::EmailInvalidCaption));
+        EXPECT_EQ(Read(PersonalBook()), (std::vector<Entry>{c.stored}));
+        EXPECT_EQ(Stored(), (std::vector<Entry>{c.stored}));
+        if (c.changes.empty()) {
+            model->ClosePhonebook();
+            EXPECT_TRUE(store_test::ReadBytes(path) == before) << "the phonebook's bytes changed";
+        }
+    }
 }
 
 TEST(PersonalPhonebookFolder, IsTheUsersExistingProfileFolder) {

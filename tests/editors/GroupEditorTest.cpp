@@ -5,6 +5,7 @@
 
 #include "platform/TextResourceLoader.h"
 #include "platform/WideFormat.h"
+#include "tests/editors/FileTroubles.h"
 
 namespace group_test {
 namespace {
@@ -111,12 +112,16 @@ TEST_F(GroupEditorTest, RemovingOneMemberTakesExactlyThatOneOutOnOk) {
 
 TEST_F(GroupEditorTest, RenameStoresTheNewNameAndATakenNameIsWarnedAbout) {
     MakeBook(kPeople, {{L"Sales", {L"Alice"}}, {L"Support", {L"Bob"}}});
+    const std::string before = store_test::ReadBytes(path);
     SeenDialog warning;
     RunEditor(L"Sales", [&](HWND dialog) {
         UiDriver::Type(dialog, IDC_GROUP_NAME, L"Support");
+        // Only the store's warning: the driver fails the test on any other box.
         warning = Answer(IDOK, [&] { Click(dialog, IDOK); });
         EXPECT_TRUE(IsWindow(dialog)) << "the dialog stays";
         EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_GROUP_NAME);
+        EXPECT_EQ(TextOf(dialog, IDC_GROUP_NAME), L"Support");
+        EXPECT_TRUE(store_test::ReadBytes(path) == before) << "the phonebook's bytes changed";
         UiDriver::Type(dialog, IDC_GROUP_NAME, L"Sales EU");
         Click(dialog, IDOK);
     });
@@ -126,6 +131,75 @@ TEST_F(GroupEditorTest, RenameStoresTheNewNameAndATakenNameIsWarnedAbout) {
     EXPECT_EQ(Records(), (Names{L"Alice", L"Bob", L"Carol", L"Dave", L"[Sales EU]", L"[Support]"}));
     EXPECT_EQ(Members(L"Sales EU"), (Names{L"Alice"}));
     EXPECT_EQ(Members(L"Support"), (Names{L"Bob"}));
+}
+
+TEST_F(GroupEditorTest, StoreFailuresAreReportedAndKeepTheDialogWithItsInput) {
+    PhonebookDB otherWriter;
+    const struct {
+        const char* what;
+        std::wstring group; // empty: a new one
+        std::wstring name;
+        Names removed;
+        std::wstring outcome; // the message's second part
+    } cases[] = {
+        {"creating", L"", L"Partners", {}, Text(TextId::ChangeNotSavedMessage)},
+        {"renaming", L"Sales", L"Sales EU", {}, Text(TextId::ChangeNotSavedMessage)},
+        {"members only",
+         L"Sales",
+         L"Sales",
+         {L"Alice", L"Bob"},
+         pb::FormatW(Text(TextId::MembersNotSavedFormat), {2, 2})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeBook(kPeople, {{L"Sales", {L"Alice", L"Bob", L"Carol"}}});
+        SelectInMain({L"Dave"});
+        const std::string before = store_test::ReadBytes(path);
+        Names shown;
+        SeenDialog box;
+        const INT_PTR result = RunEditor(c.group, [&](HWND dialog) {
+            UiDriver::Type(dialog, IDC_GROUP_NAME, c.name);
+            if (!c.removed.empty()) {
+                SelectRows(dialog, IDC_GROUP_MEMBERS, c.removed);
+                Click(dialog, IDC_GROUP_REMOVE);
+            }
+            shown = Rows(dialog, IDC_GROUP_MEMBERS);
+            editors_test::HandToAnotherWriter(model->store, otherWriter);
+            box = Answer(IDOK, [&] { Click(dialog, IDOK); });
+            EXPECT_TRUE(IsWindow(dialog)) << "the dialog stays";
+            EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_GROUP_NAME);
+            EXPECT_EQ(TextOf(dialog, IDC_GROUP_NAME), c.name);
+            EXPECT_EQ(Rows(dialog, IDC_GROUP_MEMBERS), shown);
+        });
+        EXPECT_EQ(result, IDCANCEL);
+        EXPECT_EQ(box.caption, Text(TextId::StoreFailureCaption));
+        EXPECT_EQ(box.Message(), Text(TextId::StoreReadOnlyMessage) + L"\n\n" + c.outcome);
+        otherWriter.Close();
+        EXPECT_TRUE(store_test::ReadBytes(path) == before) << "the phonebook's bytes changed";
+    }
+}
+
+TEST_F(GroupEditorTest, AMemberDeletedMeanwhileIsCountedAndOkTriesAgainWithoutIt) {
+    MakeBook(kPeople, {{L"Sales", {L"Alice", L"Bob"}}});
+    SelectInMain({L"Carol", L"Dave"});
+    SeenDialog box;
+    const INT_PTR result = RunEditor(L"", [&](HWND dialog) {
+        UiDriver::Type(dialog, IDC_GROUP_NAME, L"Partners");
+        // Carol goes while the dialog is up; Dave can still join.
+        ASSERT_EQ(model->store.RemoveEntry(store_test::IdOf(model->store, L"Carol")), PB_OK);
+        box = Answer(IDOK, [&] { Click(dialog, IDOK); });
+        EXPECT_TRUE(IsWindow(dialog)) << "the dialog stays";
+        EXPECT_EQ(Rows(dialog, IDC_GROUP_MEMBERS), (Names{L"Dave", L"Carol"}));
+        // Without her, OK stores the rest: the group is not made twice, Dave not added twice.
+        SelectRows(dialog, IDC_GROUP_MEMBERS, {L"Carol"});
+        Click(dialog, IDC_GROUP_REMOVE);
+        Click(dialog, IDOK);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(box.Message(), Text(TextId::StoreRecordGoneMessage) + L"\n\n" +
+                                 pb::FormatW(Text(TextId::MembersNotSavedFormat), {1, 2}));
+    EXPECT_EQ(Members(L"Partners"), (Names{L"Dave"}));
+    EXPECT_EQ(Records(), (Names{L"Alice", L"Bob", L"Dave", L"[Partners]", L"[Sales]"}));
 }
 
 TEST_F(GroupEditorTest, CancelAfterChangesLeavesThePhonebookByteForByte) {

@@ -4,6 +4,7 @@
 #include "platform/ActivationScope.h"
 #include "platform/TextResourceLoader.h"
 #include "resources/ResourceIds.h"
+#include "ui/toolkit/DialogFailure.h"
 
 CEntryNoticeDlg::CEntryNoticeDlg(unsigned titleId, unsigned messageId, unsigned buttonId)
     : titleId(titleId), messageId(messageId), buttonId(buttonId) {}
@@ -56,7 +57,8 @@ INT_PTR CALLBACK CEntryNoticeDlg::DialogProc(HWND window, UINT message, WPARAM w
             break;
         }
     } catch (...) {
-        // Nothing may escape into the window manager.
+        // Nothing may escape into the window manager; the dialog ends cancelled, storing nothing.
+        EndDialogAfterFailure(window);
     }
     return FALSE;
 }

@@ -15,8 +15,11 @@
 #include "platform/TextResourceLoader.h"
 #include "platform/WideFormat.h"
 #include "resources/ResourceIds.h"
+#include "store/StoreResultText.h"
 #include "ui/editors/CEntryNoticeDlg.h"
+#include "ui/editors/StoreFailureMessage.h"
 #include "ui/toolkit/AddButtonTooltip.h"
+#include "ui/toolkit/DialogFailure.h"
 
 namespace {
 
@@ -57,8 +60,19 @@ constexpr int kHelpImageBoxHeight = 13;
 constexpr int kStepImageBoxWidth = 13;
 constexpr int kStepImageBoxHeight = 10;
 
-// Marks the subclass that keeps the placeholder out of the character filter (see below).
-constexpr UINT_PTR kPlaceholderSubclassId = 1;
+// MessageBeep's simple beep, as the character filter gives for a refused character.
+constexpr UINT kSimpleBeep = 0xFFFFFFFF;
+
+int FieldOfControl(int controlId) {
+    for (int field = 0; field < CPhonebookEntryDlg::kFieldCount; ++field)
+        if (kFields[field].editId == controlId)
+            return field;
+    return -1;
+}
+
+bool HasDigit(const std::wstring& text) {
+    return std::any_of(text.begin(), text.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+}
 
 bool IsBlank(const std::wstring& text) {
     for (wchar_t c : text)
@@ -93,25 +107,6 @@ long long ReadNumber(const std::wstring& text) {
         if (value < 1000000)
             value = value * 10 + (text[i] - L'0');
     return negative ? -value : value;
-}
-
-// A required edit holding the placeholder that the editor put there lets go of the focus as if
-// it were empty: the character filter would otherwise throw the placeholder's letters out of a
-// fax number and beep at a person who merely tabbed through. The editor's own lose-focus rule
-// puts the placeholder back.
-LRESULT CALLBACK PlaceholderSubclassProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                         DWORD_PTR data) {
-    if (message == WM_KILLFOCUS) {
-        const auto* placeholder = reinterpret_cast<const std::wstring*>(data);
-        const int length = GetWindowTextLengthW(edit);
-        std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-        text.resize(static_cast<size_t>(std::max(0, GetWindowTextW(edit, text.data(), length + 1))));
-        if (!placeholder->empty() && text == *placeholder)
-            SetWindowTextW(edit, L"");
-    } else if (message == WM_NCDESTROY) {
-        RemoveWindowSubclass(edit, PlaceholderSubclassProc, kPlaceholderSubclassId);
-    }
-    return DefSubclassProc(edit, message, wParam, lParam);
 }
 
 } // namespace
@@ -153,7 +148,8 @@ INT_PTR CALLBACK CPhonebookEntryDlg::DialogProc(HWND window, UINT message, WPARA
         }
         return self->HandleMessage(message, wParam, lParam);
     } catch (...) {
-        // Nothing may escape into the window manager.
+        // Nothing may escape into the window manager; the dialog ends cancelled, storing nothing.
+        EndDialogAfterFailure(window);
     }
     return FALSE;
 }
@@ -296,28 +292,21 @@ void CPhonebookEntryDlg::SetUpEdits() {
     filters_[kEmail].SetCharacters(kFieldExcluded, false);
     filters_[kMailbox].Attach(IDC_ENTRY_MAILBOX, window,
                               TextResourceLoader::LoadStringW(TextId::MailboxCharacters));
-
-    // Installed after the filters, so it sees the focus leave before they do.
-    for (int editId : {IDC_ENTRY_NAME, IDC_ENTRY_FAX})
-        SetWindowSubclass(GetDlgItem(window, editId), PlaceholderSubclassProc, kPlaceholderSubclassId,
-                          reinterpret_cast<DWORD_PTR>(&placeholder_));
+    // The filters clean only what the person typed or pasted (see OnFieldLeft): a stored text
+    // that holds a character a filter lacks stays as it is unless the person changes it, and
+    // the placeholder, the editor's own text, never meets a filter.
+    for (QEdit& filter : filters_)
+        filter.SetFilterOnFocusLoss(false);
 }
 
 // ---- Commands ------------------------------------------------------------------------------
 
 void CPhonebookEntryDlg::OnCommand(int id, int code) {
+    if (const int field = FieldOfControl(id); field >= 0) {
+        OnEditCommand(field, code);
+        return;
+    }
     switch (id) {
-    case IDC_ENTRY_NAME:
-    case IDC_ENTRY_FAX:
-        if (code == EN_KILLFOCUS)
-            OnRequiredFieldLeft();
-        else if (code == EN_SETFOCUS)
-            OnRequiredFieldEntered(id);
-        break;
-    case IDC_ENTRY_MAILBOX:
-        if (code == EN_KILLFOCUS)
-            OnMailboxLeft();
-        break;
     case IDOK:
         OnOk();
         break;
@@ -336,6 +325,67 @@ void CPhonebookEntryDlg::OnCommand(int id, int code) {
     default:
         break;
     }
+}
+
+void CPhonebookEntryDlg::OnEditCommand(int field, int code) {
+    switch (code) {
+    case EN_CHANGE:
+        if (settingText_ || readOnly)
+            break;
+        changed_[field] = true;
+        DropCutSurrogate(field);
+        break;
+    case EN_KILLFOCUS:
+        OnFieldLeft(field);
+        break;
+    case EN_SETFOCUS:
+        if (field == kName || field == kFax)
+            OnRequiredFieldEntered(kFields[field].editId);
+        break;
+    default:
+        break;
+    }
+}
+
+void CPhonebookEntryDlg::OnFieldLeft(int field) {
+    FilterChangedField(field);
+    if (field == kName || field == kFax)
+        OnRequiredFieldLeft();
+    else if (field == kMailbox && changed_[kMailbox])
+        OnMailboxLeft();
+}
+
+void CPhonebookEntryDlg::FilterChangedField(int field) {
+    if (changed_[field] && !IsPlaceholder(EditText(kFields[field].editId)))
+        filters_[field].FilterText();
+}
+
+void CPhonebookEntryDlg::DropCutSurrogate(int field) {
+    const FieldSpec& fieldInfo = kFields[field];
+    const std::wstring text = EditText(fieldInfo.editId);
+    // Below the limit the second half may still be on its way: a character beyond the basic
+    // plane is typed as two WM_CHAR messages, with an EN_CHANGE after the first.
+    if (static_cast<int>(text.size()) < fieldInfo.limit)
+        return;
+    const auto isLoneHigh = [&text](size_t at) {
+        return at < text.size() && IS_HIGH_SURROGATE(text[at]) &&
+               (at + 1 == text.size() || !IS_LOW_SURROGATE(text[at + 1]));
+    };
+    // Where the cut paste ended (the caret), or the end of the text.
+    HWND edit = GetDlgItem(window, fieldInfo.editId);
+    DWORD selectionEnd = 0;
+    SendMessageW(edit, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&selectionEnd));
+    size_t at = std::wstring::npos;
+    if (selectionEnd > 0 && isLoneHigh(selectionEnd - 1))
+        at = selectionEnd - 1;
+    else if (!text.empty() && isLoneHigh(text.size() - 1))
+        at = text.size() - 1;
+    if (at == std::wstring::npos)
+        return;
+    SendMessageW(edit, EM_SETSEL, at, at + 1);
+    SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
+    // The person learns that the paste did not go in whole.
+    MessageBeep(kSimpleBeep);
 }
 
 void CPhonebookEntryDlg::OnRequiredFieldLeft() {
@@ -391,6 +441,11 @@ void CPhonebookEntryDlg::OnOk() {
         EndDialog(window, IDOK);
         return;
     }
+    // Nothing the person changed: the file stays as it is, byte for byte.
+    if (!readOnly && !HasChangesToStore()) {
+        EndDialog(window, IDOK);
+        return;
+    }
     if (Save())
         EndDialog(window, IDOK);
 }
@@ -401,13 +456,10 @@ void CPhonebookEntryDlg::OnStep(bool forward) {
     const int row = model->GetSelectedRow();
     if (row == -1)
         return;
+    // Stepping through rows the person did not change writes nothing.
     if (!readOnly) {
         SettleEdits();
-        ReadEdits();
-        const auto& v = values;
-        if (!model->IsRowUnchanged(row, v[kName], v[kFax], v[kOrganization], v[kPhone], v[kEmail],
-                                   v[kMailbox]) &&
-            !Save())
+        if (HasChangesToStore() && !Save())
             return;
     }
     const int count = model->GetRowCount();
@@ -422,24 +474,46 @@ void CPhonebookEntryDlg::OnStep(bool forward) {
 }
 
 void CPhonebookEntryDlg::LoadRow(int row) {
-    SetEditText(IDC_ENTRY_NAME, model->GetRowName(row));
-    SetEditText(IDC_ENTRY_FAX, model->GetRowFaxNumber(row));
-    SetEditText(IDC_ENTRY_ORGANIZATION, model->GetRowOrganization(row));
-    SetEditText(IDC_ENTRY_PHONE, model->GetRowPhoneNumber(row));
-    SetEditText(IDC_ENTRY_EMAIL, model->GetRowEmailAddress(row));
-    // The old format keeps the mailbox right-aligned in three places; the person sees the number.
-    // (It still compares unchanged: the old format pads it again before comparing.)
-    SetEditText(IDC_ENTRY_MAILBOX, Trimmed(model->GetRowMailbox(row)));
+    loaded_[kName] = model->GetRowName(row);
+    loaded_[kFax] = model->GetRowFaxNumber(row);
+    loaded_[kOrganization] = model->GetRowOrganization(row);
+    loaded_[kPhone] = model->GetRowPhoneNumber(row);
+    loaded_[kEmail] = model->GetRowEmailAddress(row);
+    loaded_[kMailbox] = model->GetRowMailbox(row);
+    for (int field = 0; field < kFieldCount; ++field) {
+        // The old format keeps the mailbox right-aligned in three places; the person sees the
+        // number, and an untouched mailbox is stored padded as it was.
+        SetEditText(kFields[field].editId, field == kMailbox ? Trimmed(loaded_[field]) : loaded_[field]);
+        changed_[field] = false;
+    }
 }
 
 void CPhonebookEntryDlg::SettleEdits() {
-    // Enter stores without the focus leaving the edit it was typed in: clean that edit's text
-    // and bring the mailbox into range here, as leaving them would have done.
+    // Enter stores without the focus leaving the edit it was typed in: clean what was typed or
+    // pasted and bring a changed mailbox into range here, as leaving them would have done.
     if (readOnly)
         return;
-    for (QEdit& filter : filters_)
-        filter.FilterText();
-    OnMailboxLeft();
+    for (int field = 0; field < kFieldCount; ++field)
+        FilterChangedField(field);
+    if (changed_[kMailbox])
+        OnMailboxLeft();
+}
+
+bool CPhonebookEntryDlg::HasChangesToStore() {
+    if (isNew)
+        return true;
+    if (!model ||
+        std::none_of(std::begin(changed_), std::end(changed_), [](bool changed) { return changed; }))
+        return false;
+    const int row = model->GetSelectedRow();
+    if (row == -1)
+        return true; // Store reports what became of it
+    ReadEdits();
+    const auto& v = values;
+    // A field typed back to what it was is no change; the model compares as the file would
+    // store it (the old format's 8-bit texts and padded mailbox).
+    return !model->IsRowUnchanged(row, v[kName], v[kFax], v[kOrganization], v[kPhone], v[kEmail],
+                                  v[kMailbox]);
 }
 
 // ---- Validating and storing ----------------------------------------------------------------
@@ -450,7 +524,10 @@ bool CPhonebookEntryDlg::Validate() {
         FocusEdit(IDC_ENTRY_NAME);
         return false;
     }
-    if (IsMissing(EditText(IDC_ENTRY_FAX))) {
+    // A fax number without a single digit ("()", "+") dials nothing: it is as missing as an
+    // empty one, however OK was pressed.
+    const std::wstring fax = EditText(IDC_ENTRY_FAX);
+    if (IsMissing(fax) || !HasDigit(fax)) {
         ShowNotice(TextId::FaxNumberMissingMessage);
         FocusEdit(IDC_ENTRY_FAX);
         return false;
@@ -465,6 +542,7 @@ bool CPhonebookEntryDlg::Validate() {
         const UINT flags = MB_YESNO | MB_ICONQUESTION | (rightToLeft ? MB_RTLREADING | MB_RIGHT : 0);
         if (MessageBoxW(window, question.c_str(), caption.c_str(), flags) != IDYES) {
             SetEditText(IDC_ENTRY_EMAIL, L"");
+            changed_[kEmail] = true; // the person's answer emptied it
             FocusEdit(IDC_ENTRY_EMAIL);
             return false;
         }
@@ -483,13 +561,21 @@ bool CPhonebookEntryDlg::Save() {
 bool CPhonebookEntryDlg::Store() {
     ReadEdits();
     const auto& v = values;
-    const bool stored = isNew ? model->AddNewEntry(v[kName], v[kFax], v[kOrganization], v[kPhone], v[kEmail],
-                                                   v[kMailbox], true, true) == PB_OK
-                              : model->ModifySelectedRow(v[kName], v[kFax], v[kOrganization], v[kPhone],
-                                                         v[kEmail], v[kMailbox]);
-    if (!stored)
-        FocusEdit(IDC_ENTRY_NAME);
-    return stored;
+    int result = PB_ERROR;
+    if (isNew)
+        result = model->AddNewEntry(v[kName], v[kFax], v[kOrganization], v[kPhone], v[kEmail], v[kMailbox],
+                                    true, true);
+    else
+        model->ModifySelectedRow(v[kName], v[kFax], v[kOrganization], v[kPhone], v[kEmail], v[kMailbox],
+                                 &result);
+    if (result == PB_OK)
+        return true;
+    // The store itself has told of a duplicate or a full phonebook; every other refusal is
+    // told here. The six fields keep what the person entered, for another try or Cancel.
+    if (!StoreReportsResult(result))
+        ShowChangeNotSaved(window, result, rightToLeft);
+    FocusEdit(IDC_ENTRY_NAME);
+    return false;
 }
 
 bool CPhonebookEntryDlg::MakePersonalCopy() {
@@ -517,13 +603,18 @@ bool CPhonebookEntryDlg::MakePersonalCopy() {
         personal.store.isNewFormat = 1;
         open = personal.store.Open(path, 0, false); // tells the person when it fails
     }
-    if (open) {
-        const auto& v = values;
-        personal.AddNewEntry(v[kName], v[kFax], v[kOrganization], v[kPhone], v[kEmail], v[kMailbox], true,
-                             true);
-        personal.ClosePhonebook();
-    }
-    return true;
+    if (!open)
+        return false; // the store has told why; the person may untick the box or try again
+    const auto& v = values;
+    const int result = personal.AddNewEntry(v[kName], v[kFax], v[kOrganization], v[kPhone], v[kEmail],
+                                            v[kMailbox], true, true);
+    personal.ClosePhonebook();
+    // A duplicate means the entry is there already, which is what the person asked for.
+    if (result == PB_OK || result == PB_DUPLICATE)
+        return true;
+    if (!StoreReportsResult(result))
+        ShowChangeNotSaved(window, result, rightToLeft);
+    return false;
 }
 
 std::wstring CPhonebookEntryDlg::FindUserProfileFolder() {
@@ -547,7 +638,7 @@ std::wstring CPhonebookEntryDlg::FindUserProfileFolder() {
 
 void CPhonebookEntryDlg::ReadEdits() {
     for (int i = 0; i < kFieldCount; ++i)
-        values[i] = EditText(kFields[i].editId);
+        values[i] = changed_[i] ? EditText(kFields[i].editId) : loaded_[i];
 }
 
 // ---- Helpers -------------------------------------------------------------------------------
@@ -561,7 +652,10 @@ std::wstring CPhonebookEntryDlg::EditText(int controlId) const {
 }
 
 void CPhonebookEntryDlg::SetEditText(int controlId, const std::wstring& text) {
+    const bool outer = settingText_;
+    settingText_ = true;
     SetDlgItemTextW(window, controlId, text.c_str());
+    settingText_ = outer;
 }
 
 bool CPhonebookEntryDlg::IsPlaceholder(const std::wstring& text) const {

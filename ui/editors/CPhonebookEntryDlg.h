@@ -58,7 +58,8 @@ public:
     bool rightToLeft; // message boxes read right to left; Run sets it from its argument
     HWND window = nullptr;
 
-    // The six values as last read from the edits, in Field order.
+    // The six values to store, in Field order, as last read: the edit's text for a field the
+    // person changed, the stored text for one left untouched.
     std::wstring values[kFieldCount];
 
 protected:
@@ -72,25 +73,37 @@ private:
     void SetUpButtons();
     void SetUpEdits();
     void OnCommand(int id, int code);
+    void OnEditCommand(int field, int code);
     void OnDrawItem(const DRAWITEMSTRUCT& item);
 
     // Lose-focus rules of the name and fax-number edits, and of the mailbox.
+    void OnFieldLeft(int field);
     void OnRequiredFieldLeft();
     void OnMailboxLeft();
     void OnRequiredFieldEntered(int controlId);
+    // The character filter, for a field the person changed (never for the placeholder).
+    void FilterChangedField(int field);
+    // A paste cut at the field's limit can leave the first half of a surrogate pair at the end of
+    // what went in; the second half can never follow in a full field.
+    void DropCutSurrogate(int field);
 
     void OnOk();
     void OnStep(bool forward);
     void LoadRow(int row);
     // What leaving each edit would do, for the edit that still has the focus when Enter stores.
     void SettleEdits();
+    // Whether OK or a step has something to store: always for a new entry; for a stored one, a
+    // field the person changed that no longer matches the file.
+    bool HasChangesToStore();
     // The notices and the e-mail question; false with the focus on the field to mend.
     bool Validate();
-    // Stores the edits through the model; false (focus on the name) when the store refused.
+    // Stores the edits through the model; false (focus on the name, the failure reported) when
+    // the store refused.
     bool Store();
     // Validates and stores; fails at once in view mode.
     bool Save();
-    // Copies the entry into the personal phonebook; false only when the entry did not validate.
+    // Copies the entry into the personal phonebook; false when the entry did not validate or the
+    // copy could not be made (the person has been told why).
     bool MakePersonalCopy();
     void ReadEdits();
 
@@ -103,6 +116,12 @@ private:
     void EnableOk(bool enabled);
 
     std::wstring placeholder_;
+    // Per field: the text as the phonebook holds it (empty for a new entry), and whether the
+    // person has typed or pasted into the edit since it was loaded.
+    std::wstring loaded_[kFieldCount];
+    bool changed_[kFieldCount] = {};
+    // The editor is setting an edit's text itself: its EN_CHANGE is not the person's.
+    bool settingText_ = false;
     QEdit filters_[kFieldCount];
     ImageButton previousButton_;
     ImageButton nextButton_;

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cwctype>
 #include <vector>
 
@@ -10,8 +11,10 @@
 #include "model/CPhonebook.h"
 #include "platform/TextResourceLoader.h"
 #include "resources/ResourceIds.h"
+#include "store/StoreResultText.h"
 #include "ui/editors/CAddGroupMemberDlg.h"
 #include "ui/editors/CPhonebookEntryDlg.h"
+#include "ui/editors/StoreFailureMessage.h"
 #include "ui/toolkit/AddButtonTooltip.h"
 
 namespace {
@@ -168,6 +171,7 @@ void CPhonebookGroupDlg::FillMembers() {
     if (name.empty())
         name = model->GetRowName(model->GetSelectedRow());
     SetDlgItemTextW(window, IDC_GROUP_NAME, name.c_str());
+    storedName_ = name;
     model->items.Clear();
     if (!model->store.CurrentRecordMembers().empty()) {
         model->store.ListMembers(model->items);
@@ -356,27 +360,72 @@ void CPhonebookGroupDlg::OnOK() {
         FocusName();
         return;
     }
-    PhonebookDB& store = model->store;
-    if (isNew) {
-        const bool created = store.CreateGroup(name, &groupId, true); // tells the person why not
-        model->ActivateSecondList();
-        if (!created) {
-            FocusName();
-            return;
-        }
-    } else {
-        if (!store.RenameGroup(name)) { // a taken name; the store has said so
-            FocusName();
-            return;
-        }
-        for (uint16_t id : store.CurrentRecordMembers())
-            if (!model->ListContainsId(id, *memberList))
-                store.EngineRemoveFromGroup(groupId, id);
+    // A failure keeps the dialog open with the name and the list as the person left them, so
+    // that OK can try again or Cancel can leave; the person has been told what was not stored.
+    if (!StoreName(name) || !StoreMembers()) {
+        FocusName();
+        return;
     }
-    // Members already in the group stay as they are; the engine passes over them.
-    for (int row = 0; row < memberList->GetItemCount(); ++row)
-        store.EngineAddToGroup(groupId, memberList->GetItemId(row));
     EndDialog(window, IDOK);
+}
+
+bool CPhonebookGroupDlg::StoreName(std::wstring& name) {
+    PhonebookDB& store = model->store;
+    int result = PB_ERROR;
+    // A new group is created once: after a failure among its members, OK renames it instead.
+    if (groupId == 0) {
+        const bool created = store.CreateGroup(name, &groupId, true, &result);
+        model->ActivateSecondList();
+        if (created) {
+            storedName_ = name;
+            storedMembers_.clear();
+            membersKnown_ = true;
+            return true;
+        }
+    } else if (name == storedName_) {
+        return true; // nothing to write
+    } else if (store.RenameGroup(name, &result) && result == PB_OK) {
+        storedName_ = name;
+        return true;
+    }
+    // The store has told of a taken name or a full phonebook itself.
+    if (!StoreReportsResult(result))
+        ShowChangeNotSaved(window, result, rightToLeft);
+    return false;
+}
+
+bool CPhonebookGroupDlg::StoreMembers() {
+    PhonebookDB& store = model->store;
+    if (!membersKnown_) {
+        // The members as the group was loaded; from here on this list follows every change
+        // that went in, so that another try repeats only what failed.
+        storedMembers_ = store.CurrentRecordMembers();
+        membersKnown_ = true;
+    }
+    const auto isStored = [this](uint16_t id) {
+        return std::find(storedMembers_.begin(), storedMembers_.end(), id) != storedMembers_.end();
+    };
+    int attempted = 0, failed = 0, firstFailure = PB_OK;
+    const auto tally = [&](int result) {
+        ++attempted;
+        if (result == PB_OK)
+            return true;
+        if (failed++ == 0)
+            firstFailure = result;
+        return false;
+    };
+    for (uint16_t id : std::vector<uint16_t>(storedMembers_))
+        if (!model->ListContainsId(id, *memberList) && tally(store.EngineRemoveFromGroup(groupId, id)))
+            std::erase(storedMembers_, id);
+    for (int row = 0; row < memberList->GetItemCount(); ++row) {
+        const uint16_t id = memberList->GetItemId(row);
+        if (!isStored(id) && tally(store.EngineAddToGroup(groupId, id)))
+            storedMembers_.push_back(id);
+    }
+    if (failed == 0)
+        return true;
+    ShowMembersNotSaved(window, firstFailure, failed, attempted, rightToLeft);
+    return false;
 }
 
 void CPhonebookGroupDlg::OnCancel() {

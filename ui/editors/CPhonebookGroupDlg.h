@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/ListViewUIControl.h"
 #include "model/Observer.h"
@@ -87,6 +88,10 @@ private:
     std::wstring NameText() const;
     void FocusName();
     bool IsMissing(const std::wstring& name) const;
+    // OK's two steps, each false (the person told why) when the store did not take it all:
+    // the group's name (created or renamed), then its members brought in line with the list.
+    bool StoreName(std::wstring& name);
+    bool StoreMembers();
 
     CPhonebook* model = nullptr;
     std::unique_ptr<ListViewUIControl> memberList;
@@ -99,4 +104,9 @@ private:
     std::wstring placeholder;
     bool rightToLeft;
     bool prepared = false;
+    // The group's name and members as the file holds them (the members once OK has first
+    // looked, membersKnown_): OK writes only what differs from them.
+    std::wstring storedName_;
+    std::vector<uint16_t> storedMembers_;
+    bool membersKnown_ = false;
 };

@@ -1,6 +1,7 @@
 #include "ui/toolkit/ModalDialog.h"
 
 #include "platform/ActivationScope.h"
+#include "ui/toolkit/DialogFailure.h"
 
 INT_PTR ModalDialog::RunModal(HINSTANCE instance, UINT templateId, HWND owner) {
     pb::ActivationScope scope;
@@ -22,15 +23,24 @@ INT_PTR CALLBACK ModalDialog::DialogProc(HWND window, UINT message, WPARAM wPara
         if (!self)
             return FALSE;
         if (message == WM_DESTROY) {
-            // The last word the object gets, while its controls still exist.
+            // The last word the object gets, while its controls still exist; after it, no message
+            // reaches the object, even when its handler failed.
+            struct Forget {
+                HWND window;
+                ModalDialog* self;
+                ~Forget() {
+                    SetWindowLongPtrW(window, DWLP_USER, 0);
+                    self->window = nullptr;
+                }
+            } forget{window, self};
             self->OnMessage(message, wParam, lParam);
-            SetWindowLongPtrW(window, DWLP_USER, 0);
-            self->window = nullptr;
             return FALSE;
         }
         return self->HandleMessage(message, wParam, lParam);
     } catch (...) {
-        // Nothing may escape into the window manager.
+        // Nothing may escape into the window manager, and a dialog whose handler failed half-way
+        // must neither go on nor store what it holds: the person is told, and it ends cancelled.
+        EndDialogAfterFailure(window);
     }
     return FALSE;
 }

@@ -2,8 +2,9 @@
 // The plumbing that every modal dialog of the program repeats: run a template modally with the
 // object as its creation parameter, find the object again in the window's user data, forward
 // the messages a dialog handles to virtual members, and let no exception reach the window
-// manager. The user data is cleared when the window goes, so no late message reaches an object
-// that may already be gone.
+// manager: one that a handler lets escape is reported to the person and ends the dialog with
+// IDCANCEL (see DialogFailure.h). The user data is cleared when the window goes, so no late
+// message reaches an object that may already be gone.
 //
 // Use: derive, override what the dialog handles, and call Run(instance, templateId, owner).
 #include <windows.h>

@@ -99,7 +99,8 @@ LRESULT CALLBACK QEdit::WindowProcedure(HWND window, UINT message, WPARAM wParam
             }
             break;
         case WM_KILLFOCUS:
-            self->FilterText();
+            if (self->filterOnFocusLoss_)
+                self->FilterText();
             break;
         case WM_NCDESTROY:
             // The control goes first: give it back its own procedure and forget it.

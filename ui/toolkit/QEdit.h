@@ -2,7 +2,8 @@
 // Restricts the characters an edit control of a dialog accepts: a typed character outside the
 // set is refused with the simple beep and never reaches the control; text that arrives another
 // way (pasted from the context menu, set by the program) is cleaned when the control loses the
-// focus, again with the beep. The character set follows CharacterSet's definitions.
+// focus, again with the beep, unless the dialog takes that over (SetFilterOnFocusLoss). The
+// character set follows CharacterSet's definitions.
 //
 // Use: while the dialog initialises,
 //   nameEdit.Attach(IDC_NAME, dialog);               // every character...
@@ -40,6 +41,10 @@ public:
     // Removes the characters that are not allowed from the control's text; beeps when it
     // removed any.
     void FilterText();
+    // Whether the control's text is cleaned each time it loses the focus (the default). A dialog
+    // that must keep a stored text the person never touched turns it off and calls FilterText
+    // itself for what was typed or pasted.
+    void SetFilterOnFocusLoss(bool filter) { filterOnFocusLoss_ = filter; }
 
     HWND GetWindow() const { return window_; }
 
@@ -51,4 +56,5 @@ private:
     CharacterSet characters_;
     WNDPROC savedProcedure_ = nullptr;
     HWND window_ = nullptr;
+    bool filterOnFocusLoss_ = true;
 };
