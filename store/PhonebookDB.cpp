@@ -229,7 +229,7 @@ int PhonebookDB::ShowMessageDialog() {
     return NoticeDialog(messageCaption, messageText, buttonText).Run(owner, rightToLeft_ != 0);
 }
 
-void PhonebookDB::ReportTextLosses(const TextLosses& losses, const std::wstring& caption) {
+void PhonebookDB::ReportTextLosses(const TextLosses& losses, const std::wstring& caption, HWND boxOwner) {
     if (!losses.Any())
         return;
     std::wstring text;
@@ -243,7 +243,8 @@ void PhonebookDB::ReportTextLosses(const TextLosses& losses, const std::wstring&
     };
     add(TextId::TextsShortenedFormat, losses.shortened);
     add(TextId::CharactersReplacedFormat, losses.replaced);
-    ShowWarningBox(caption, text);
+    MessageBeep(MB_ICONWARNING);
+    StoreMessageBox(boxOwner ? boxOwner : owner, caption, text, MB_OK | MB_ICONWARNING);
 }
 
 void PhonebookDB::ShowWarningBox(const std::wstring& caption, const std::wstring& text) {

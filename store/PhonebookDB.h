@@ -78,7 +78,7 @@ public:
     int ItemToRecord(WPBE& record, const PhonebookItem& item);
     // Tells the user in one warning what storing texts cut or wrote as "?", under `caption`;
     // nothing when nothing was lost.
-    void ReportTextLosses(const TextLosses& losses, const std::wstring& caption);
+    void ReportTextLosses(const TextLosses& losses, const std::wstring& caption, HWND boxOwner = nullptr);
     // The warning beep, then a warning message box owned by `owner` (right-to-left reading for
     // a right-to-left language).
     void ShowWarningBox(const std::wstring& caption, const std::wstring& text);

@@ -16,6 +16,7 @@
 #include "lang/TextIds.h"
 #include "model/CPhonebook.h"
 #include "platform/TextResourceLoader.h"
+#include "platform/WideFormat.h"
 #include "resources/ResourceIds.h"
 #include "tests/editors/FileTroubles.h"
 #include "tests/store/StoreTestSupport.h"
@@ -652,6 +653,25 @@ TEST_F(EntryEditorTest, OkStoresWhatWasTypedAndKeepsUntouchedFieldsAsStored) {
         expected.name = L"Benjamin";
         EXPECT_EQ(Stored(), (std::vector<Entry>{expected}));
     }
+}
+
+// An old-format phonebook's 8-bit page lacks letters a person may type: the entry is stored with
+// "?" in their place, and the person is told so before the editor closes.
+TEST_F(EntryEditorTest, LettersTheOldFormatLacksAreToldWhenStored) {
+    if (GetACP() != 1252)
+        GTEST_SKIP() << "the letters are chosen for the Western page";
+    MakeBook({kBob}, {}, true);
+    CPhonebookEntryDlg editor(host.Window(), true, false, model.get());
+    SeenDialog box;
+    const INT_PTR result = Run(editor, [&](HWND dialog) {
+        Type(dialog, IDC_ENTRY_NAME, L"\u0141\u00F3d\u017A Caf\u00E9");
+        Type(dialog, IDC_ENTRY_FAX, L"555 0199");
+        Key(dialog, VK_TAB); // leaving the fax number enables OK
+        box = Answer(IDOK, [&] { Key(dialog, VK_RETURN); });
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(box.Message(), pb::FormatW(Text(TextId::CharactersReplacedFormat), {2, L"\u0141\u00F3d\u017A Caf\u00E9"}));
+    EXPECT_EQ(Stored(), (std::vector<Entry>{{L"?\u00F3d? Caf\u00E9", L"555 0199", L"", L"", L"", L""}, kBob}));
 }
 
 TEST_F(EntryEditorTest, StoreFailuresAreReportedAndKeepTheDialogWithTheInput) {

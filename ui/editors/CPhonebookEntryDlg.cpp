@@ -12,6 +12,7 @@
 #include "platform/ActivationScope.h"
 #include "platform/OperatingSystem.h"
 #include "platform/QuiloUtilities.h"
+#include "platform/TextConversion.h"
 #include "platform/TextResourceLoader.h"
 #include "platform/WideFormat.h"
 #include "resources/ResourceIds.h"
@@ -562,14 +563,20 @@ bool CPhonebookEntryDlg::Store() {
     ReadEdits();
     const auto& v = values;
     int result = PB_ERROR;
+    model->textLosses.Clear();
     if (isNew)
         result = model->AddNewEntry(v[kName], v[kFax], v[kOrganization], v[kPhone], v[kEmail], v[kMailbox],
                                     true, true);
     else
         model->ModifySelectedRow(v[kName], v[kFax], v[kOrganization], v[kPhone], v[kEmail], v[kMailbox],
                                  &result);
-    if (result == PB_OK)
+    if (result == PB_OK) {
+        // An old-format phonebook's page may lack a character the person typed: stored as "?",
+        // which they hear of now rather than find later.
+        model->store.ReportTextLosses(model->textLosses, pb::GetWindowTextString(window), window);
+        model->textLosses.Clear();
         return true;
+    }
     // The store itself has told of a duplicate or a full phonebook; every other refusal is
     // told here. The six fields keep what the person entered, for another try or Cancel.
     if (!StoreReportsResult(result))
@@ -609,6 +616,8 @@ bool CPhonebookEntryDlg::MakePersonalCopy() {
     const int result = personal.AddNewEntry(v[kName], v[kFax], v[kOrganization], v[kPhone], v[kEmail],
                                             v[kMailbox], true, true);
     personal.ClosePhonebook();
+    if (result == PB_OK)
+        personal.store.ReportTextLosses(personal.textLosses, pb::GetWindowTextString(window), window);
     // A duplicate means the entry is there already, which is what the person asked for.
     if (result == PB_OK || result == PB_DUPLICATE)
         return true;
