@@ -373,5 +373,10 @@ bool CPhonebook::ConvertAndOpen(const std::wstring& path) {
     if (!store.ConvertOldFormat())
         return false;
     store.isNewFormat = 1;
-    return store.Open(PhonebookDB::NewFormatPath(path), 0, false);
+    // A new file that will not open is the caller's to explain (it was written: where is it?),
+    // in one message rather than after the store's own.
+    store.quietOpenFailure = true;
+    const bool opened = store.Open(PhonebookDB::NewFormatPath(path), 0, false);
+    store.quietOpenFailure = false;
+    return opened;
 }

@@ -201,7 +201,8 @@ bool PhonebookDB::FailOpen() {
     messageCaption = TextResourceLoader::LoadStringW(TextId::MessageCaptionPhonebook);
     messageText = pb::FormatW(TextResourceLoader::LoadStringW(TextId::OpenFailedMessage), {shownPath});
     buttonText = TextResourceLoader::LoadStringW(TextId::OkButton);
-    ShowMessageDialog();
+    if (!quietOpenFailure)
+        ShowMessageDialog();
     return false;
 }
 

@@ -146,7 +146,15 @@ public:
     // began writing the new file removes that file. On return the store is closed and `path`
     // names the new file (once the run got that far).
     bool ConvertOldFormat();
-    // "book.pb" -> "book.qpb": the path up to its last '.', then "qpb".
+    // How the last ConvertOldFormat ended, for the one message its caller owes the user.
+    enum class ConversionEnd {
+        NotStarted, // refused or declined before anything was written; the store has said why
+        NotWritten, // writing the new file failed; the part written was removed
+        Written,    // the new file is complete
+    };
+    ConversionEnd conversionEnd = ConversionEnd::NotStarted;
+    // "book.pb" -> "book.qpb": the file name's extension (after its last '.') becomes "qpb";
+    // a name without one gets ".qpb".
     static std::wstring NewFormatPath(const std::wstring& oldPath);
 
     // ---- State that callers read and set ----
@@ -154,6 +162,9 @@ public:
     std::wstring path;       // the open phonebook; empty when none
     uint8_t readOnly = 1;    // the open phonebook may not be written
     uint8_t isNewFormat = 1; // 1: the open (or next) phonebook is of the new format
+
+    // A failed open shows no notice: the caller tells the user in its own words.
+    bool quietOpenFailure = false;
 
     std::wstring messageText; // content of ShowMessageDialog
     std::wstring messageCaption;

@@ -15,6 +15,7 @@ std::wstring PhonebookDB::NewFormatPath(const std::wstring& oldPath) {
 }
 
 bool PhonebookDB::ConvertOldFormat() {
+    conversionEnd = ConversionEnd::NotStarted;
     if (path.empty())
         return false;
     const std::wstring oldPath = path;
@@ -100,6 +101,8 @@ bool PhonebookDB::ConvertOldFormat() {
     // A half-written new file would stop the next open from offering the conversion again.
     if (!success && createAttempted)
         DeleteFileW(path.c_str());
+    if (createAttempted)
+        conversionEnd = success ? ConversionEnd::Written : ConversionEnd::NotWritten;
     if (success)
         ReportTextLosses(losses, TextResourceLoader::LoadStringW(TextId::ConvertCaption));
     return success;

@@ -115,6 +115,14 @@ protected:
         GetWindowTextW(progressWindow, caption, 256);
         progressCaption = caption;
     }
+
+    void ConversionWritten(const std::wstring& newPath) override {
+        if (onConversionWritten)
+            onConversionWritten(newPath);
+    }
+
+public:
+    std::function<void(const std::wstring&)> onConversionWritten;
 };
 
 std::wstring TextOf(HWND window) {
@@ -249,8 +257,12 @@ protected:
         return path;
     }
 
-    MainWindow& Start(const std::wstring& path = L"", bool readOnly = false, bool rightToLeft = false) {
+    // `prepare` sees the window object before it is created (and opens its phonebook).
+    MainWindow& Start(const std::wstring& path = L"", bool readOnly = false, bool rightToLeft = false,
+                      const std::function<void(MainWindow&)>& prepare = {}) {
         dialog = std::make_unique<MainWindow>();
+        if (prepare)
+            prepare(*dialog);
         dialog->phonebookPath = path;
         dialog->openReadOnly = readOnly;
         dialog->rightToLeft = rightToLeft;
@@ -620,8 +632,7 @@ TEST_F(MainWindowTest, FailedConversionSaysSoAndReopensTheOldPhonebook) {
             messages.push_back(seen.Message());
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_NE(messages[0].find(Text(TextId::ConvertPromptQuestion)), std::wstring::npos);
-    EXPECT_FALSE(messages[1].empty());
-    EXPECT_EQ(messages[1].find(Text(TextId::ConvertPromptQuestion)), std::wstring::npos);
+    EXPECT_EQ(messages[1], Text(TextId::ConversionNotWrittenMessage));
 
     EXPECT_EQ(main.phonebookPath, old);
     EXPECT_EQ(main.model->store.path, old);
@@ -631,6 +642,36 @@ TEST_F(MainWindowTest, FailedConversionSaysSoAndReopensTheOldPhonebook) {
     EXPECT_EQ(TextOf(window), Text(TextId::MainWindowTitle));
     EXPECT_EQ(ListRows(), (Rows{L"[A]", L"[[A]]", L"alice", L"Bob", L"Carol"}));
     EXPECT_FALSE(store_test::Exists(PhonebookDB::NewFormatPath(old)));
+}
+
+// A new file that was written but will not open: one message that names it (so it is not left
+// in the way of a later conversion unknown), and the old phonebook open as it was.
+TEST_F(MainWindowTest, ConvertedFileThatWillNotOpenIsNamedInOneMessage) {
+    const std::wstring old = MakeBook(L"unopened.pb", kNames, true);
+    const std::wstring converted = folder.File(L"unopened.qpb");
+    UiDriver driver;
+    Script script(driver, window);
+    script.ThenPress(IDC_CONVERT_YES);
+    script.ThenPress(IDOK);
+    HANDLE holder = INVALID_HANDLE_VALUE;
+    MainWindow& main = Start(old, false, false, [&](MainWindow& created) {
+        // Another program takes the new file the moment it is written, sharing it with nobody.
+        created.onConversionWritten = [&](const std::wstring& newPath) {
+            holder = CreateFileW(newPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        };
+    });
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    std::vector<std::wstring> messages;
+    for (const SeenDialog& seen : script.Dialogs())
+        if (seen.caption == Text(TextId::ConvertCaption) || seen.caption == Text(TextId::MessageCaptionPhonebook))
+            messages.push_back(seen.Message());
+    ASSERT_EQ(messages.size(), 2u) << "the prompt, then one message";
+    EXPECT_EQ(messages[1], pb::FormatW(Text(TextId::ConvertedButNotOpenedFormat), {converted}));
+    EXPECT_EQ(main.phonebookPath, old);
+    EXPECT_EQ(main.model->store.isNewFormat, 0);
+    EXPECT_EQ(ListRows(), kSorted);
+    CloseHandle(holder);
+    EXPECT_TRUE(store_test::Exists(converted)) << "written, and named in the message";
 }
 
 // ---- New, Open, Save As ------------------------------------------------------------------------

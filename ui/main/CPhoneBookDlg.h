@@ -61,6 +61,8 @@ public:
 protected:
     // Called while the conversion's progress dialog runs, just before the conversion itself.
     virtual void ConversionStarting(ActivityProgress&) {}
+    // Called once the conversion has written the new file, before it is opened.
+    virtual void ConversionWritten(const std::wstring& /*newPath*/) {}
     // Shows the popup menu at `at` (screen) with TrackPopupMenuEx's flags and gives the chosen
     // command, 0 when dismissed.
     virtual int TrackItemMenu(HMENU menu, POINT at, UINT flags);

@@ -7,6 +7,7 @@
 #include "lang/TextIds.h"
 #include "model/CPhonebook.h"
 #include "platform/TextResourceLoader.h"
+#include "platform/WideFormat.h"
 #include "resources/ResourceIds.h"
 #include "ui/main/CConvertPhonebookDlg.h"
 #include "ui/main/CPhoneBookDlg.h"
@@ -107,22 +108,45 @@ bool CPhoneBookDlg::OfferConversion(const std::wstring& path, std::wstring& open
         ActivityProgress progress(window);
         progress.Start(TextResourceLoader::LoadStringW(TextId::ConvertProgressCaption), L"");
         ConversionStarting(progress);
-        converted = model->ConvertAndOpen(path);
+        model->store.path = path;
+        converted = model->store.ConvertOldFormat();
         progress.Stop();
+    }
+    if (converted) {
+        ConversionWritten(candidate);
+        model->store.isNewFormat = 1;
+        model->store.quietOpenFailure = true; // explained below, once
+        converted = model->store.Open(candidate, 0, false);
+        model->store.quietOpenFailure = false;
     }
     if (converted) {
         openedPath = candidate;
         return true;
     }
-    // The conversion closed the old phonebook: say that it failed and put the old one back, as
-    // it was, instead of leaving an empty window after the user said yes.
-    const std::wstring caption = TextResourceLoader::LoadStringW(TextId::ConvertCaption);
-    const std::wstring message = SystemMessage(ERROR_CANNOT_MAKE);
-    MessageBeep(MB_ICONWARNING);
-    MessageBoxW(window, message.c_str(), caption.c_str(),
-                MB_ICONWARNING | (rightToLeft ? MB_RTLREADING | MB_RIGHT : 0));
+    // The conversion closed the old phonebook: put the old one back as it was, instead of an
+    // empty window after the user said yes, and say once what happened.
+    const PhonebookDB::ConversionEnd end = model->store.conversionEnd;
     model->store.isNewFormat = 1;
-    return model->store.Open(path, 0, openReadOnly);
+    model->store.quietOpenFailure = true;
+    const bool reopened = model->store.Open(path, 0, openReadOnly);
+    model->store.quietOpenFailure = false;
+    std::wstring message;
+    if (end == PhonebookDB::ConversionEnd::Written)
+        message = pb::FormatW(TextResourceLoader::LoadStringW(TextId::ConvertedButNotOpenedFormat), {candidate});
+    else if (end == PhonebookDB::ConversionEnd::NotWritten)
+        message = TextResourceLoader::LoadStringW(TextId::ConversionNotWrittenMessage);
+    if (!reopened) {
+        if (!message.empty())
+            message += L"\n\n";
+        message += pb::FormatW(TextResourceLoader::LoadStringW(TextId::OldPhonebookNotReopenedFormat), {path});
+    }
+    if (!message.empty()) {
+        const std::wstring caption = TextResourceLoader::LoadStringW(TextId::ConvertCaption);
+        MessageBeep(MB_ICONWARNING);
+        MessageBoxW(window, message.c_str(), caption.c_str(),
+                    MB_ICONWARNING | (rightToLeft ? MB_RTLREADING | MB_RIGHT : 0));
+    }
+    return reopened;
 }
 
 bool CPhoneBookDlg::OpenPhonebookFile(const std::wstring& path) {
