@@ -6,6 +6,7 @@
 
 #include "engine/include/PhonebookEngine.h"
 #include "store/SharedPtr.h"
+#include "text/Cut.h"
 
 #include <cstddef>
 #include <string>
@@ -32,11 +33,15 @@ public:
         elements_.clear();
         elements_.emplace_back(nullptr, false);
     }
-    // Appends a piece, cut to 31 characters, in front of the terminator.
+    // Appends a piece, cut to 31 units between two characters, in front of the terminator.
     void Append(std::basic_string_view<Char> text) {
         auto* piece = new Piece{};
-        const std::size_t n =
-            text.size() < PB_PATTERN_PIECE_CHARS - 1 ? text.size() : PB_PATTERN_PIECE_CHARS - 1;
+        constexpr std::size_t max = PB_PATTERN_PIECE_CHARS - 1;
+        std::size_t n;
+        if constexpr (sizeof(Char) == 1)
+            n = text::WholeLength(std::string_view(text.data(), text.size()), max, text::SystemCodePage());
+        else
+            n = text::WholeLength(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()), max);
         for (std::size_t i = 0; i < n; ++i)
             piece->text[i] = text[i];
         elements_.insert(elements_.end() - 1, SharedPtr<Piece>(piece));

@@ -80,6 +80,12 @@ TEST_F(StoreRecords, SearchPatternInBothFormatsAsTheEngineReadsIt) {
 
     db.SetSearchPattern(L"   ");
     EXPECT_TRUE(EnginePieces<char>(db.NarrowSearchPattern().EngineArgument()).empty());
+
+    // A long piece is cut between characters: never half an emoji for the engine to match.
+    db.isNewFormat = 1;
+    db.SetSearchPattern(std::wstring(30, L'a') + L"\U0001F600b");
+    EXPECT_EQ(EnginePieces<char16_t>(db.WideSearchPattern().EngineArgument()),
+              (std::vector<std::u16string>{std::u16string(30, u'a')}));
 }
 
 TEST_F(StoreRecords, ItemsAndRecordsConvertBothWays) {
