@@ -64,6 +64,19 @@ struct WideRecord {
     }
 };
 
+struct NarrowRecord {
+    PBE rec{};
+    char buffers[PB_FIELD_COUNT][PB_FIELD_BUFFER_CHARS]{};
+    char* fields[PB_FIELD_COUNT];
+    uint16_t members[PB_MAX_RECORDS]{};
+    NarrowRecord() {
+        for (int i = 0; i < PB_FIELD_COUNT; ++i)
+            fields[i] = buffers[i];
+        rec.fields = fields;
+        rec.members = members;
+    }
+};
+
 void CloseWide(WPBHEADER& h) {
     if (h.file != -1)
         CloseHandle(reinterpret_cast<HANDLE>(WPbHeaderHandle(h)));
@@ -224,14 +237,9 @@ TEST(EngineDll, EightBitTableEditsAndWalks) {
     N<PFN_PbOpenPhonebook>(1)(&p, pathA.c_str(), PB_MODE_READ_WRITE, &rc);
     ASSERT_EQ(rc, PB_OK);
 
-    char buffers[PB_FIELD_COUNT][PB_FIELD_BUFFER_CHARS] = {};
-    char* fields[PB_FIELD_COUNT];
-    for (int i = 0; i < PB_FIELD_COUNT; ++i)
-        fields[i] = buffers[i];
-    uint16_t members[PB_MAX_RECORDS] = {};
-    PBE e{};
-    e.fields = fields;
-    e.members = members;
+    NarrowRecord narrow;
+    PBE& e = narrow.rec;
+    auto& buffers = narrow.buffers;
     auto add = [&](const char* name, const char* fax, uint8_t kind) {
         e.kind = kind;
         strcpy(e.name, name);
@@ -432,14 +440,8 @@ TEST(EngineDll, PbtoolKeepsTheEuroInAnOldFormatPhonebook) {
     const std::string narrowPath(path.begin(), path.end()); // a temp folder of Latin letters
     N<PFN_PbOpenPhonebook>(1)(&p, narrowPath.c_str(), PB_MODE_READ_ONLY, &rc);
     ASSERT_EQ(rc, PB_OK);
-    char buffers[PB_FIELD_COUNT][PB_FIELD_BUFFER_CHARS] = {};
-    char* fields[PB_FIELD_COUNT];
-    for (int i = 0; i < PB_FIELD_COUNT; ++i)
-        fields[i] = buffers[i];
-    uint16_t members[PB_MAX_RECORDS] = {};
-    PBE e{};
-    e.fields = fields;
-    e.members = members;
+    NarrowRecord narrow;
+    PBE& e = narrow.rec;
     N<PFN_PbGetEntry>(6)(&p, &e, "Caf\xE9 \x80uro", "100", PB_ID_BY_NAME, &rc);
     EXPECT_EQ(rc, PB_OK);
     EXPECT_STREQ(e.name, "Caf\xE9 \x80uro");
