@@ -15,7 +15,10 @@ bool CsvImporter::Run(CsvReader& reader, const CsvRecordRules& rules,
     const CsvLayout arranged = CsvHeadingMap::ArrangedLayout(reader.layout());
     ImportedEntry entry;
     for (;;) {
-        switch (reader.Next(values)) {
+        const ReadStatus status = reader.Next(values);
+        // Decided before the first record was given, so it holds for every record.
+        counters.readAsCodePage = reader.ReadAsCodePage() ? reader.codec().Number() : 0;
+        switch (status) {
         case ReadStatus::End:
             return true;
         case ReadStatus::ReadError:

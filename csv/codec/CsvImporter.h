@@ -20,7 +20,8 @@ public:
     // counted and the import goes on. False only when a read failed; `counters` then say how
     // far it got. With `headings`, the first record is a row of headings that maps the columns
     // onto the fields (CsvHeadingMap); it is no entry and is not counted. The reader's layout
-    // then keeps CsvHeadingMap::kMaxColumns values per record.
+    // then keeps CsvHeadingMap::kMaxColumns values per record. `counters.readAsCodePage` says
+    // whether a file asked for as UTF-8 was read in the code page.
     bool Run(CsvReader& reader, const CsvRecordRules& rules,
              const std::function<int(const ImportedEntry&)>& add, ImportCounters& counters,
              bool headings = false);

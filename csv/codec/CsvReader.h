@@ -28,7 +28,8 @@ struct CsvValue {
 // Reads the records of a delimited text file one by one, whatever their length. Quoting is
 // that of RFC 4180: a value that begins with a double quote runs to the quote that closes it,
 // with a doubled quote inside standing for one quote, and may hold delimiters and line breaks.
-// Blank lines are passed over.
+// Blank rows are passed over: empty lines, and lines of nothing but delimiters and white space,
+// which is how spreadsheets write an empty row.
 class CsvReader {
 public:
     // Keeps references to all three: they must outlive the reader.
@@ -41,6 +42,11 @@ public:
     ReadStatus Next(std::vector<std::u16string>& values);
 
     const CsvLayout& layout() const { return layout_; }
+    const text::CodePage& codec() const { return codec_; }
+
+    // The file was asked for as UTF-8, is not, and is read in the code page (TextDecoder). Known
+    // from the first record on: it is decided before any record is given.
+    bool ReadAsCodePage() const { return decoder_.ReadAsCodePage(); }
 
 private:
     enum class Parse { Done, Malformed };
@@ -61,13 +67,15 @@ private:
 
     ByteSource& source_;
     const CsvLayout& layout_;
+    const text::CodePage& codec_;
     CsvDelimiters delimiters_;
     TextDecoder decoder_;
     std::u16string text_; // decoded text not yet consumed, from `at_` on
     size_t at_ = 0;
     bool sourceDone_ = false;
-    bool readError_ = false;
-    std::string bytes_; // read buffer
+    bool readError_ = false; // a read failed; the records before it are still given
+    bool failed_ = false;    // ReadError was answered: nothing more is given
+    std::string bytes_;      // read buffer
 };
 
 } // namespace csv

@@ -2,6 +2,8 @@
 
 #include "text/Utf8.h"
 
+#include <algorithm>
+
 namespace csv {
 namespace {
 
@@ -48,6 +50,8 @@ bool CsvWriter::WriteRecord(const std::vector<std::u16string>& values) {
         return false;
     const bool firstRecord = !wroteAny_;
     const size_t start = bytes_.size();
+    const bool allEmpty =
+        std::all_of(values.begin(), values.end(), [](const std::u16string& v) { return v.empty(); });
     for (bool quoteFirst : {false, true}) {
         record_.clear();
         for (size_t i = 0; i < values.size(); ++i) {
@@ -55,12 +59,11 @@ bool CsvWriter::WriteRecord(const std::vector<std::u16string>& values) {
                 record_ += delimiters_.Field();
             const std::u16string& v = values[i];
             const bool fax = i < layout_.fields.size() && layout_.fields[i] == CsvField::FaxNumber;
-            // An unquoted fax number loses its dashes on import; a lone empty value would read
-            // as a blank line and be passed over.
-            const bool quote =
-                delimiters_.Quoting() &&
-                ((i == 0 && quoteFirst) || delimiters_.QuoteEverything() || delimiters_.NeedsQuotes(v) ||
-                 (fax && v.find(u'-') != std::u16string::npos) || (values.size() == 1 && v.empty()));
+            // An unquoted fax number loses its dashes on import; a record of empty values would
+            // read as a blank row and be passed over.
+            const bool quote = delimiters_.Quoting() &&
+                               ((i == 0 && (quoteFirst || allEmpty)) || delimiters_.QuoteEverything() ||
+                                delimiters_.NeedsQuotes(v) || (fax && v.find(u'-') != std::u16string::npos));
             if (quote)
                 AppendQuoted(v, record_);
             else

@@ -13,7 +13,8 @@ namespace csv {
 // Writes records to a delimited text file: no header record, no byte-order mark. A value is
 // enclosed in double quotes (inner quotes doubled) exactly when, written as it stands, it would
 // not read back the same: it holds a delimiter, a line break or a quote, begins or ends with
-// white space, is a fax number with a dash, or is the lone empty value of a record.
+// white space, is a fax number with a dash, or is the first of a record of empty values (which
+// would read as a blank row).
 // In an 8-bit file, characters the code page lacks become "?".
 class CsvWriter {
 public:

@@ -12,6 +12,8 @@ struct ImportCounters {
     // Of the rejected, those without a fax number; counted when matching by headings, where an
     // address book's many contacts without a fax would otherwise read as a faulty file.
     int noFaxNumber = 0;
+    // The file was asked for as UTF-8 but is not, and was read in this code page; 0 otherwise.
+    unsigned readAsCodePage = 0;
 };
 
 } // namespace csv

@@ -21,9 +21,19 @@ struct ReadCase {
     csv::CsvLayout layout;
     std::vector<std::string> entries;
     Counts counts;
+    unsigned readAsCodePage = 0; // a file asked for as UTF-8 that is not: the page it was read in
 };
 
 const std::string kLong(300000, 'x');
+
+// 900 lines, all of them UTF-8 but the last, whose one 8-bit letter makes the whole file 8-bit:
+// the first line's two bytes that look like UTF-8 are two 8-bit letters too.
+std::string BadByteOnLine900() {
+    std::string bytes = "M\xC3\xBCller,1\r\n";
+    for (int line = 2; line < 900; ++line)
+        bytes += "N,2\r\n";
+    return bytes + "Z\xFCrich,3\r\n";
+}
 
 const ReadCase kReadCases[] = {
     {"six values a line; the last line has no line break",
@@ -36,6 +46,16 @@ const ReadCase kReadCases[] = {
      Layout(),
      {"A|1||||", "B|2||||"},
      {2, 2, 0}},
+    {"rows of nothing but delimiters and white space are blank rows, as spreadsheets write them",
+     ",,,,,\r\nA,1\r\n,,,,,\r\n\r\n , ,\t,\r\nB,2\r\n,,,,,",
+     Layout(),
+     {"A|1||||", "B|2||||"},
+     {2, 2, 0}},
+    {"blank rows between semicolons; a quoted empty value makes a row that is no blank row",
+     "A;1\r\n ; ;\r\n;;\r\nB;2\r\n\"\";\r\n",
+     Layout(u"\r\n", u";"),
+     {"A|1||||", "B|2||||"},
+     {3, 2, 1}},
     {"with CR LF chosen, LF alone and CR alone end a record too",
      "A,1\nB,2\rC,3\r\nD,4\n",
      Layout(),
@@ -131,10 +151,32 @@ const ReadCase kReadCases[] = {
      {"M\xC3\xBCller|1||||", "\xE2\x82\xAC"
                              "uro|2||||"},
      {2, 2, 0}},
-    {"bytes that are no UTF-8 become replacement characters",
-     "A\xFF\xC3,1\r\n",
+    {"a file asked for as UTF-8 that is not is read as Windows-1252, as a spreadsheet's CSV",
+     "M\xFCller,0301234\r\nB\xE4"
+     "ckerei Z\xFCrich,0305678\r\n",
      Layout(),
-     {"A\xEF\xBF\xBD\xEF\xBF\xBD|1||||"},
+     {"M\xC3\xBCller|0301234||||", "B\xC3\xA4"
+                                   "ckerei Z\xC3\xBCrich|0305678||||"},
+     {2, 2, 0},
+     1252},
+    {"a UTF-8 file stays UTF-8", "M\xC3\xBCller,1\r\n", Layout(), {"M\xC3\xBCller|1||||"}, {1, 1, 0}},
+    {"one byte that is no UTF-8, on the last of 900 lines, makes the whole file 8-bit",
+     BadByteOnLine900(),
+     Layout(),
+     {"M\xC3\x83\xC2\xBCller|1||||", "N|2||||", "Z\xC3\xBCrich|3||||"},
+     {900, 3, 0},
+     1252},
+    {"a file that ends inside a UTF-8 sequence is no UTF-8",
+     "1,A\r\n2,B\xC3",
+     Layout(u"\r\n", u",", {F::FaxNumber, F::Name}),
+     {"A|1||||", "B\xC3\x83|2||||"},
+     {2, 2, 0},
+     1252},
+    {"behind a UTF-8 byte-order mark the file is UTF-8 whatever it holds: a bad byte becomes U+FFFD",
+     "\xEF\xBB\xBF"
+     "A\xFC,1\r\n",
+     Layout(),
+     {"A\xEF\xBF\xBD|1||||"},
      {1, 1, 0}},
     {"semicolons as field delimiter",
      "A;1;Org, Inc.\r\n",
@@ -176,6 +218,7 @@ TEST_P(ReadCases, GivesTheEntries) {
         EXPECT_EQ(got.counters.processed, c.counts.processed);
         EXPECT_EQ(got.counters.added, c.counts.added);
         EXPECT_EQ(got.counters.rejected, c.counts.rejected);
+        EXPECT_EQ(got.counters.readAsCodePage, c.readAsCodePage);
     }
 }
 
