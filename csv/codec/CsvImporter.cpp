@@ -1,17 +1,14 @@
 #include "csv/codec/CsvImporter.h"
 
-#include "csv/codec/CsvHeadings.h"
-
-#include <optional>
 #include <vector>
 
 namespace csv {
 
 bool CsvImporter::Run(CsvReader& reader, const CsvRecordRules& rules,
                       const std::function<int(const ImportedEntry&)>& add, ImportCounters& counters,
-                      bool headings) {
+                      const CsvHeadingMap* headings) {
     std::vector<CsvValue> values;
-    std::optional<CsvHeadingMap> map;
+    bool headingRowPassed = headings == nullptr;
     const CsvLayout arranged = CsvHeadingMap::ArrangedLayout(reader.layout());
     ImportedEntry entry;
     for (;;) {
@@ -30,16 +27,16 @@ bool CsvImporter::Run(CsvReader& reader, const CsvRecordRules& rules,
         case ReadStatus::Record:
             break;
         }
-        if (headings && !map) {
-            map.emplace(values);
+        if (!headingRowPassed) {
+            headingRowPassed = true;
             continue;
         }
         ++counters.processed;
-        const RuleResult result = map ? rules.Apply(arranged, map->Arrange(values), entry)
-                                      : rules.Apply(reader.layout(), values, entry);
+        const RuleResult result = headings ? rules.Apply(arranged, headings->Arrange(values), entry)
+                                           : rules.Apply(reader.layout(), values, entry);
         if (result != RuleResult::Accepted) {
             ++counters.rejected;
-            counters.noFaxNumber += map && result == RuleResult::NoFaxNumber;
+            counters.noFaxNumber += headings && result == RuleResult::NoFaxNumber;
             continue;
         }
         switch (add(entry)) {

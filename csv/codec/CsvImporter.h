@@ -1,4 +1,5 @@
 #pragma once
+#include "csv/codec/CsvHeadings.h"
 #include "csv/codec/CsvReader.h"
 #include "csv/codec/CsvRecordRules.h"
 #include "csv/codec/ImportCounters.h"
@@ -16,15 +17,16 @@ public:
     static constexpr int kFull = 16;
     static constexpr int kDuplicate = 18;
 
-    // `add` stores one entry and answers the engine's code. Unreadable or refused records are
-    // counted and the import goes on. False only when a read failed; `counters` then say how
-    // far it got. With `headings`, the first record is a row of headings that maps the columns
-    // onto the fields (CsvHeadingMap); it is no entry and is not counted. The reader's layout
-    // then keeps CsvHeadingMap::kMaxColumns values per record. `counters.readAsCodePage` says
-    // whether a file asked for as UTF-8 was read in the code page.
+    // `add` stores one entry and answers its code. Unreadable or refused records are counted and
+    // the import goes on. False only when a read failed; `counters` then say how far it got.
+    // With `headings` (a CsvProbe's map of this file), the first record is the row of headings
+    // that the map was made from: it is no entry and is not counted, and each further record's
+    // fields come from the columns the map names. The reader's layout then keeps
+    // CsvHeadingMap::kMaxColumns values per record. `counters.readAsCodePage` says whether a
+    // file asked for as UTF-8 was read in the code page.
     bool Run(CsvReader& reader, const CsvRecordRules& rules,
              const std::function<int(const ImportedEntry&)>& add, ImportCounters& counters,
-             bool headings = false);
+             const CsvHeadingMap* headings = nullptr);
 };
 
 } // namespace csv

@@ -23,6 +23,33 @@ bool IsBlankText(std::u16string_view s) {
 CsvReader::CsvReader(ByteSource& source, const CsvLayout& layout, const text::CodePage& codec)
     : source_(source), layout_(layout), codec_(codec), delimiters_(layout), decoder_(layout.utf8, codec) {}
 
+void CsvReader::UseFieldDelimiter(const std::u16string& delimiter) {
+    layout_.fieldDelimiter = delimiter;
+    delimiters_ = CsvDelimiters(layout_);
+}
+
+std::u16string CsvReader::FirstLine() {
+    const std::u16string& record = delimiters_.Record();
+    const bool lineBreaks = record == u"\r" || record == u"\n" || record == u"\r\n";
+    size_t start = at_, from = at_;
+    for (;;) {
+        const size_t end = lineBreaks ? text_.find_first_of(u"\r\n", from) : text_.find(record, from);
+        if (end == std::u16string::npos) {
+            // The next read may complete a delimiter that the text so far ends with.
+            from = std::max(start, text_.size() - std::min(text_.size(), record.size() - 1));
+            if (Fill())
+                continue;
+        }
+        const size_t stop = end == std::u16string::npos ? text_.size() : end;
+        const std::u16string_view line = std::u16string_view(text_).substr(start, stop - start);
+        if (!IsBlankText(line))
+            return std::u16string(line);
+        if (end == std::u16string::npos)
+            return {};
+        start = from = end + (lineBreaks ? 1 : record.size());
+    }
+}
+
 bool CsvReader::Fill() {
     if (sourceDone_)
         return false;

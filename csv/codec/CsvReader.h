@@ -32,7 +32,8 @@ struct CsvValue {
 // which is how spreadsheets write an empty row.
 class CsvReader {
 public:
-    // Keeps references to all three: they must outlive the reader.
+    // Keeps references to the source and the code page, which must outlive the reader, and a
+    // copy of the layout.
     CsvReader(ByteSource& source, const CsvLayout& layout, const text::CodePage& codec);
 
     // The values of the next record, at most one per field of the layout (the rest of a longer
@@ -47,6 +48,13 @@ public:
     // The file was asked for as UTF-8, is not, and is read in the code page (TextDecoder). Known
     // from the first record on: it is decided before any record is given.
     bool ReadAsCodePage() const { return decoder_.ReadAsCodePage(); }
+
+    // The text of the file's first line that is not blank, up to its line break (or record
+    // delimiter), quotes taken for ordinary characters; empty for an empty file. Consumes
+    // nothing: for a look at the file's field delimiter before the first record is read.
+    std::u16string FirstLine();
+    // Reads the values apart at `delimiter` from now on; only before the first record.
+    void UseFieldDelimiter(const std::u16string& delimiter);
 
 private:
     enum class Parse { Done, Malformed };
@@ -66,7 +74,7 @@ private:
     void Compact();
 
     ByteSource& source_;
-    const CsvLayout& layout_;
+    CsvLayout layout_;
     const text::CodePage& codec_;
     CsvDelimiters delimiters_;
     TextDecoder decoder_;

@@ -49,7 +49,9 @@ bool CsvImportRun::Run() {
                                      AsWide(entry.phoneNumber), AsWide(entry.emailAddress),
                                      AsWide(entry.mailbox), false, false);
         };
-        readToEnd = csv::CsvImporter().Run(reader, rules, add, counters, settings_.MatchHeadings());
+        // The columns the headings matched when the file was chosen, as the dialog showed them.
+        readToEnd = csv::CsvImporter().Run(reader, rules, add, counters,
+                                           settings_.MatchHeadings() ? &settings_.HeadingMap() : nullptr);
     }
 
     if (!readToEnd)

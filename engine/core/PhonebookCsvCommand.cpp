@@ -7,6 +7,7 @@
 #include "csv/codec/CsvFiles.h"
 #include "csv/codec/CsvHeadings.h"
 #include "csv/codec/CsvImporter.h"
+#include "csv/codec/CsvProbe.h"
 #include "csv/codec/CsvReader.h"
 #include "csv/codec/CsvRecordRules.h"
 #include "csv/codec/CsvWriter.h"
@@ -143,7 +144,7 @@ bool PhonebookCsvCommand::Parse(bool import, const std::vector<std::string>& arg
         if (option == "--record-delimiter")
             ok = ParseDelimiter(value, layout_.recordDelimiter);
         else if (option == "--field-delimiter")
-            ok = ParseDelimiter(value, layout_.fieldDelimiter);
+            ok = fieldDelimiterGiven_ = ParseDelimiter(value, layout_.fieldDelimiter);
         else if (option == "--fields")
             ok = ParseFields(value, import, layout_.fields);
         else if (option == "--encoding" && (value == "utf8" || value == "ansi"))
@@ -177,22 +178,32 @@ csv::CsvLayout PhonebookCsvCommand::Layout(Format format) const {
 int PhonebookCsvCommand::Import(EngineCore& core, FileIo& io, uint64_t key, Format format, std::ostream& out,
                                 std::ostream& err) {
     csv::CsvLayout layout = Layout(format);
-    if (headings_)
-        layout.columns = csv::CsvHeadingMap::kMaxColumns;
     const text::CodePage& codec = text::SystemCodePage();
     const std::u16string faxCharacters = BuiltinText(kFaxCharactersText);
-    // Matching asks for a row of headings: a file that begins with data would lose its first
-    // record and have its columns guessed.
-    if (headings_) {
+    // A look at the start of the file: the field delimiter it is written with (unless one was
+    // given) and, for matching, its headings with the columns they name.
+    csv::CsvProbe probe;
+    {
         auto first = csv::OpenCsvSource(FromUtf8(file_));
-        std::vector<csv::CsvValue> values;
-        if (first && (csv::CsvReader(*first, layout, codec).Next(values) != csv::ReadStatus::Record ||
-                      !csv::LooksLikeHeadingRow(values, faxCharacters))) {
-            err << file_
-                << ": --headings: the first record is no row of headings naming a name and a fax number\n";
+        if (!first) {
+            err << file_ << ": cannot be opened for reading\n";
             return 1;
         }
+        csv::CsvLayout looking = layout;
+        looking.columns = csv::CsvHeadingMap::kMaxColumns;
+        csv::CsvReader reader(*first, looking, codec);
+        probe.Look(reader, faxCharacters, !fieldDelimiterGiven_);
     }
+    layout.fieldDelimiter = probe.fieldDelimiter;
+    // Matching asks for a row of headings: a file that begins with data would lose its first
+    // record and have its columns guessed.
+    if (headings_ && !probe.headings) {
+        err << file_
+            << ": --headings: the first record is no row of headings naming a name and a fax number\n";
+        return 1;
+    }
+    if (headings_)
+        layout.columns = csv::CsvHeadingMap::kMaxColumns;
     auto source = csv::OpenCsvSource(FromUtf8(file_));
     if (!source) {
         err << file_ << ": cannot be opened for reading\n";
@@ -214,7 +225,7 @@ int PhonebookCsvCommand::Import(EngineCore& core, FileIo& io, uint64_t key, Form
         return rc;
     };
     csv::ImportCounters counters;
-    const bool read = csv::CsvImporter().Run(reader, rules, add, counters, headings_);
+    const bool read = csv::CsvImporter().Run(reader, rules, add, counters, headings_ ? &probe.map : nullptr);
     out << "processed " << counters.processed << ", added " << counters.added << ", rejected "
         << counters.rejected << ", duplicates " << counters.duplicates << ", full " << counters.overflow
         << ", failed " << failed;

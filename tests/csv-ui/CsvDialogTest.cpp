@@ -430,19 +430,22 @@ TEST_F(CsvDialogTest, CustomDelimiterCountsWhenTheEditIsLeftAndAnEmptyEditReturn
 TEST_F(CsvDialogTest, SemicolonTypedAsTheFieldDelimiterImportsASemicolonFileEvenWhenEnterConfirms) {
     MakeBook({});
     const std::wstring file = files.File(L"semicolons.csv");
+    // A comma in the first line: the file does not give its delimiter away, the user names it.
     WriteBytes(
         file,
+        "Smith, John;555 0300\r\n"
         "Alice Archer;+1 555 0100;Archer & Co;555 0101;alice@archer.example;7\r\nBob Baker;555 0200\r\n");
     CImportExportDlg dialog(host.Window(), CImportExportDlg::kModeImport, model.get(), true);
     const INT_PTR result = Run(dialog, [&](HWND window) {
         TypePath(window, file);
+        EXPECT_EQ(ChosenItem(window, IDC_CSV_FIELD_DELIMITER), 0);
         ChooseDelimiter(window, IDC_CSV_FIELD_DELIMITER, 2);
         SendDlgItemMessageW(window, IDC_CSV_CUSTOM_FIELD_DELIMITER, WM_CHAR, L';', 1);
         // Enter confirms while the edit still has the focus.
         Key(window, VK_RETURN);
     });
     EXPECT_EQ(result, IDOK);
-    EXPECT_EQ(Stored(), (Entries{kAlice, kBob}));
+    EXPECT_EQ(Stored(), (Entries{kAlice, kBob, {L"Smith, John", L"555 0300"}}));
 }
 
 TEST_F(CsvDialogTest, MovedFieldsKeepTheirCheckMarksAndTheImportReadsValuesInTheirNewOrder) {
@@ -666,6 +669,72 @@ TEST_F(CsvDialogTest, ImportIntoAPhonebookThatFillsUpCountsTheRecordsOverTheLimi
     EXPECT_EQ(counters.overflow, 2);
     EXPECT_EQ(notice.Message(), CsvImportRun::SummaryText(counters));
     EXPECT_EQ(Stored().size(), static_cast<size_t>(PhonebookDB::MaxRecords));
+}
+
+// Rows of nothing but delimiters and blanks, as spreadsheets write empty rows, are passed over
+// like blank lines: every data row is added and nothing is refused, so no summary comes up.
+TEST_F(CsvDialogTest, RowsOfDelimitersAreBlankRows) {
+    const struct {
+        const char* what;
+        std::string bytes;
+    } files_[] = {
+        {"commas",
+         ",,,,,\r\nAlice Archer,+1 555 0100,Archer & Co,555 0101,alice@archer.example,7\r\n,,,,,\r\n"
+         "\r\n , \t,\r\nBob Baker,555 0200\r\n,,,,,\r\n"},
+        {"semicolons, which the file gives away",
+         "Alice Archer;+1 555 0100;Archer & Co;555 0101;alice@archer.example;7\r\n ; ;\r\n;;;;;\r\n\r\n"
+         "Bob Baker;555 0200\r\n ; ;"},
+    };
+    for (const auto& f : files_) {
+        SCOPED_TRACE(f.what);
+        MakeBook({});
+        const std::wstring file = files.File(L"blank rows.csv");
+        WriteBytes(file, f.bytes);
+        csv::ImportCounters counters;
+        EXPECT_EQ(Import(file, {}, nullptr, &counters), IDOK);
+        EXPECT_EQ(counters.processed, 2);
+        EXPECT_EQ(counters.rejected, 0);
+        EXPECT_EQ(Stored(), (Entries{kAlice, kBob}));
+    }
+}
+
+// A semicolon file with its heading row: the dialog shows the file's delimiter as soon as the
+// file is chosen, and the headings box follows every delimiter the user chooses after that, so
+// that OK reads the file exactly as the dialog shows it.
+TEST_F(CsvDialogTest, SemicolonFileWithHeadingsShowsItsDelimiterBeforeOk) {
+    MakeBook({});
+    const std::wstring file = files.File(L"semicolon headings.csv");
+    WriteBytes(
+        file, "Name;Fax number;Organization\r\nM\xC3\xBCller;030 1234;ACME, Inc.\r\nBob Baker;555 0200;\r\n");
+    struct State {
+        int choice;
+        bool customShown;
+        std::wstring custom;
+        bool headingsOffered, headingsChecked;
+        bool operator==(const State&) const = default;
+    };
+    const auto state = [](HWND w) {
+        return State{ChosenItem(w, IDC_CSV_FIELD_DELIMITER), Visible(w, IDC_CSV_CUSTOM_FIELD_DELIMITER),
+                     TextOf(w, IDC_CSV_CUSTOM_FIELD_DELIMITER), Enabled(w, IDC_CSV_HEADINGS),
+                     IsDlgButtonChecked(w, IDC_CSV_HEADINGS) == BST_CHECKED};
+    };
+    CImportExportDlg dialog(host.Window(), CImportExportDlg::kModeImport, model.get(), true);
+    const INT_PTR result = Run(dialog, [&](HWND w) {
+        TypePath(w, file);
+        EXPECT_TRUE(state(w) == (State{2, true, L";", true, true}))
+            << "the file's semicolon, in the custom edit";
+        EXPECT_EQ(dialog.fieldDelimiter, L";");
+        ChooseDelimiter(w, IDC_CSV_FIELD_DELIMITER, 0);
+        EXPECT_TRUE(state(w) == (State{0, false, L";", false, false}))
+            << "with commas the file has no headings";
+        ChooseDelimiter(w, IDC_CSV_FIELD_DELIMITER, 2);
+        Type(w, IDC_CSV_CUSTOM_FIELD_DELIMITER, L";");
+        Key(w, VK_TAB);
+        EXPECT_TRUE(state(w) == (State{2, true, L";", true, true})) << "semicolons again";
+        PressOk(w);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(Stored(), (Entries{{L"Bob Baker", L"555 0200"}, {L"M\u00FCller", L"030 1234", L"ACME, Inc."}}));
 }
 
 // ---- Export --------------------------------------------------------------------------------

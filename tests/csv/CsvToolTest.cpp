@@ -187,6 +187,43 @@ TEST_F(CsvTool, RefusalsAndFailures) {
     EXPECT_NE(rejected.err.find("nothing was imported"), std::string::npos);
 }
 
+// A semicolon file with its heading row, as spreadsheets in much of Europe save it, imports
+// with --headings alone: the delimiter comes from the file. So does that of a semicolon file
+// without headings, where the comma was only the default.
+TEST_F(CsvTool, TheFieldDelimiterComesFromTheFileUnlessOneIsGiven) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> options;
+        std::string out, list;
+    } cases[] = {
+        {"headings and semicolons, with blank rows",
+         "Name;Fax number;Organization\r\nM\xC3\xBCller;030-1234;ACME\r\n ; ;\r\n;;\r\nAnna;040 1;\r\n",
+         {"--headings"},
+         "processed 2, added 2, rejected 0, duplicates 0, full 0, failed 0, no fax number 0\n",
+         "entry\t1\tM\xC3\xBCller\t0301234\tACME\t\t\t\nentry\t2\tAnna\t040 1\t\t\t\t\n"},
+        {"semicolons without headings",
+         "Anna;040 1\r\n",
+         {},
+         "processed 1, added 1, rejected 0, duplicates 0, full 0, failed 0\n",
+         "entry\t1\tAnna\t040 1\t\t\t\t\n"},
+        {"a delimiter given stands",
+         "Anna;040 1\r\n",
+         {"--field-delimiter", "comma"},
+         "processed 1, added 0, rejected 1, duplicates 0, full 0, failed 0\n",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string book = Book("a.qpb");
+        std::vector<std::string> args = {"import-csv", book, File("in.csv", c.bytes)};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        EXPECT_EQ(Tool(args).out, c.out);
+        EXPECT_EQ(Tool({"list", book}).out, c.list);
+        fs::remove(book);
+    }
+}
+
 // An address-book export matched by its headings; then our own export with headings, which
 // imports back into an empty phonebook as the same list.
 TEST_F(CsvTool, HeadingsMatchColumnsAndExportImportsBack) {
