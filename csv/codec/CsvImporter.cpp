@@ -43,6 +43,9 @@ bool CsvImporter::Run(CsvReader& reader, const CsvRecordRules& rules,
         case kAdded:
             ++counters.added;
             break;
+        case kBlankName:
+            ++counters.rejected; // the summary's reasons for refusal name a missing name
+            break;
         case kDuplicate:
             ++counters.duplicates;
             break;
@@ -50,7 +53,8 @@ bool CsvImporter::Run(CsvReader& reader, const CsvRecordRules& rules,
             ++counters.overflow;
             break;
         default:
-            break; // refused by the phonebook for its own reason (a blank name): processed only
+            ++counters.failed;
+            break;
         }
     }
 }

@@ -45,7 +45,9 @@ void AppendQuoted(std::u16string_view value, std::u16string& out) {
 CsvWriter::CsvWriter(ByteSink& sink, const CsvLayout& layout, const text::CodePage& codec)
     : sink_(sink), layout_(layout), codec_(codec), delimiters_(layout) {}
 
-bool CsvWriter::WriteRecord(const std::vector<std::u16string>& values) {
+bool CsvWriter::WriteRecord(const std::vector<std::u16string>& values, size_t* replaced) {
+    if (replaced)
+        *replaced = 0;
     if (finished_)
         return false;
     const bool firstRecord = !wroteAny_;
@@ -71,10 +73,15 @@ bool CsvWriter::WriteRecord(const std::vector<std::u16string>& values) {
         }
         record_ += delimiters_.Record();
         bytes_.resize(start);
-        if (layout_.utf8)
+        text::ConversionReport report;
+        if (layout_.utf8) {
             text::AppendUtf8(record_, bytes_);
-        else
-            bytes_ += codec_.Narrow(record_);
+        } else {
+            bytes_ += codec_.Narrow(record_, &report);
+        }
+        // A lone surrogate is written as "?" too.
+        if (replaced)
+            *replaced = report.unmappable + report.invalid;
         // The first bytes of a file must not look like a byte-order mark, or the reader would
         // take them for one; a quote in front keeps them text.
         if (!firstRecord || quoteFirst || values.empty() || !delimiters_.Quoting() ||

@@ -211,27 +211,42 @@ int PhonebookCsvCommand::Import(EngineCore& core, FileIo& io, uint64_t key, Form
     }
     csv::CsvReader reader(*source, layout, codec);
     const csv::CsvRecordRules rules(faxCharacters, BuiltinText(kMailboxCharactersText));
-    int failed = 0;
+    csv::ImportCounters counters;
     auto add = [&](const csv::ImportedEntry& e) {
         Record record;
-        int rc = MakeEntryRecord(
-            core, format, {e.name, e.faxNumber, e.organization, e.phoneNumber, e.emailAddress, e.mailbox},
-            record);
+        EntryLosses losses;
+        if (MakeEntryRecord(core, format,
+                            {e.name, e.faxNumber, e.organization, e.phoneNumber, e.emailAddress, e.mailbox},
+                            record, &losses) != PB_OK)
+            return csv::CsvImporter::kBlankName; // all it refuses
         uint16_t id = 0;
-        if (rc == PB_OK)
-            rc = core.Add(io, key, record, id);
-        if (rc != PB_OK && rc != PB_DUPLICATE && rc != PB_FULL)
-            ++failed;
-        return rc;
+        const int rc = core.Add(io, key, record, id);
+        if (rc == PB_OK) {
+            counters.shortened.Add(losses.shortened, e.name);
+            counters.replaced.Add(losses.replaced, e.name);
+        }
+        // The engine's PB_ERROR has the number of the blank name, which never reaches it.
+        return rc == PB_ERROR ? csv::CsvImporter::kFailed : rc;
     };
-    csv::ImportCounters counters;
     const bool read = csv::CsvImporter().Run(reader, rules, add, counters, headings_ ? &probe.map : nullptr);
     out << "processed " << counters.processed << ", added " << counters.added << ", rejected "
         << counters.rejected << ", duplicates " << counters.duplicates << ", full " << counters.overflow
-        << ", failed " << failed;
+        << ", failed " << counters.failed;
     if (headings_)
         out << ", no fax number " << counters.noFaxNumber;
     out << "\n";
+    // What arrived otherwise than the file has it, in the program's summary's words.
+    if (counters.readAsCodePage)
+        err << file_ << ": note: The file was read as Windows text (code page " << counters.readAsCodePage
+            << "), not UTF-8.\n";
+    if (counters.shortened.Count())
+        err << file_ << ": note: " << counters.shortened.Count()
+            << " values were too long for their fields and were shortened. Entries: "
+            << ToUtf8(counters.shortened.Names()) << "\n";
+    if (counters.replaced.Count())
+        err << file_ << ": note: " << counters.replaced.Count() << " characters are not in code page "
+            << codec.Number() << ", which this phonebook uses, and were stored as question marks. Entries: "
+            << ToUtf8(counters.replaced.Names()) << "\n";
     if (!read) {
         err << file_ << ": a read failed; the records before it were imported\n";
         return 1;
@@ -261,6 +276,7 @@ int PhonebookCsvCommand::Export(EngineCore& core, FileIo& io, uint64_t key, Form
     PatternMatcher all({});
     int written = 0;
     bool ok = true;
+    csv::LossTally replaced; // characters an 8-bit file's page lacks, written as "?"
     std::vector<std::u16string> values;
     // The heading row: the English labels, which an import with --headings (or the program's
     // matching, in any language) recognises.
@@ -283,7 +299,9 @@ int PhonebookCsvCommand::Export(EngineCore& core, FileIo& io, uint64_t key, Form
             std::u16string value = core.ToWide(r.text[text], f);
             values.push_back(text == kMailbox ? MailboxShown(value) : value);
         }
-        ok = writer.WriteRecord(values);
+        size_t lacked = 0;
+        ok = writer.WriteRecord(values, &lacked);
+        replaced.Add(lacked, core.ToWide(r.text[kName], f));
         written += ok;
     };
     while (ok && !atEnd && core.FindNext(io, key, all, position != 0, position, atEnd, write)) {
@@ -294,6 +312,9 @@ int PhonebookCsvCommand::Export(EngineCore& core, FileIo& io, uint64_t key, Form
         return 1;
     }
     out << "exported " << written << " entries to " << path << "\n";
+    if (replaced.Count())
+        err << path << ": note: " << replaced.Count() << " characters are not in code page " << codec.Number()
+            << " and were written as question marks. Entries: " << ToUtf8(replaced.Names()) << "\n";
     return 0;
 }
 

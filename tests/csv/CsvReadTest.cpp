@@ -111,11 +111,11 @@ const ReadCase kReadCases[] = {
      Layout(),
      {"A|1|Org|||"},
      {2, 1, 1}},
-    {"the name from its two parts; with both empty the phonebook refuses it",
+    {"the name from its two parts; with both empty the phonebook refuses it, counted as rejected",
      "John,Smith,1\r\nJohn,,2\r\n,Smith,3\r\n,,4\r\n",
      Layout(u"\r\n", u",", {F::NamePart1, F::NamePart2, F::FaxNumber}),
      {"John Smith|1||||", "John|2||||", "Smith|3||||"},
-     {4, 3, 0}},
+     {4, 3, 1}},
     {"the fields in the layout's order",
      "7,A,1\r\n",
      Layout(u"\r\n", u",", {F::Mailbox, F::Name, F::FaxNumber}),
@@ -228,16 +228,32 @@ INSTANTIATE_TEST_SUITE_P(ReadPieces, ReadCases, ::testing::Values(SIZE_MAX, 1, 2
                                                            : "BytesPerRead" + std::to_string(info.param);
                          });
 
-// The phonebook's answers: each refused record is counted under its reason and the import goes on.
-TEST(CsvImport, CountsDuplicatesAndAFullPhonebook) {
-    const Imported got = Import("A,1\r\nA,1\r\nB,2\r\nC,3\r\nD,4\r\n", Layout(), SIZE_MAX, 2);
-    EXPECT_TRUE(got.read);
-    EXPECT_EQ(got.entries, (std::vector<std::string>{"A|1||||", "B|2||||"}));
-    EXPECT_EQ(got.counters.processed, 5);
-    EXPECT_EQ(got.counters.added, 2);
-    EXPECT_EQ(got.counters.duplicates, 1);
-    EXPECT_EQ(got.counters.overflow, 2);
-    EXPECT_EQ(got.counters.rejected, 0);
+// The phonebook's answers: each refused record is counted under its reason and the import goes
+// on; a failure of the phonebook's file is counted as such, never as merely processed.
+TEST(CsvImport, CountsEachAnswerOfThePhonebook) {
+    const struct {
+        const char* name;
+        int answer;
+    } answers[] = {{"added", 0},        {"blank name", 1}, {"duplicate", 18}, {"full", 16},
+                   {"write failed", 4}, {"read-only", 6},  {"no code", -1},   {"added too", 0}};
+    std::string bytes;
+    for (const auto& a : answers)
+        bytes += std::string(a.name) + ",1\r\n";
+    csv::MemorySource source(bytes);
+    const csv::CsvLayout layout = Layout();
+    const text::Windows1252 codec;
+    csv::CsvReader reader(source, layout, codec);
+    const csv::CsvRecordRules rules(kFaxCharacters, kMailboxCharacters);
+    csv::ImportCounters counters;
+    size_t next = 0;
+    EXPECT_TRUE(csv::CsvImporter().Run(
+        reader, rules, [&](const csv::ImportedEntry&) { return answers[next++].answer; }, counters));
+    EXPECT_EQ(counters.processed, 8);
+    EXPECT_EQ(counters.added, 2);
+    EXPECT_EQ(counters.rejected, 1);
+    EXPECT_EQ(counters.duplicates, 1);
+    EXPECT_EQ(counters.overflow, 1);
+    EXPECT_EQ(counters.failed, 3);
 }
 
 // A source that fails after handing out its first bytes (a share that goes away).
