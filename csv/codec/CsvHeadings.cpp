@@ -54,6 +54,11 @@ constexpr HeadingRow kHeadings[] = {
     {u"email", CsvField::EmailAddress, 4},
 };
 
+// Any other heading that names a fax ("Fax (home)", "Fax 2", "Telefax", "פקס עבודה") is a fax
+// column after those of the table: address books invent many such headings.
+constexpr const char16_t* kFaxWords[] = {u"fax", u"\u05E4\u05E7\u05E1"};
+constexpr int kOtherFaxRank = 7;
+
 // Our own export's headings: the field labels of every language the program ships.
 struct ShippedText {
     unsigned id;
@@ -112,18 +117,55 @@ bool SaysFax(const std::u16string& type) {
     return Normalized(type).find(u"fax") != std::u16string::npos;
 }
 
+bool IsDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// A value the record rules would take for a fax number, with a digit in it: "#" or "*" alone
+// (headings, marks) dial nothing.
 bool IsUsableFaxNumber(const CsvValue& value, const std::u16string& faxCharacters) {
     std::u16string text = value.quoted ? value.text : Trimmed(value.text);
     if (!value.quoted)
         std::erase(text, u'-');
-    return !text.empty() && std::all_of(text.begin(), text.end(), [&](char16_t c) {
-        return faxCharacters.find(c) != std::u16string::npos;
-    });
+    return std::any_of(text.begin(), text.end(), IsDigit) &&
+           std::all_of(text.begin(), text.end(),
+                       [&](char16_t c) { return faxCharacters.find(c) != std::u16string::npos; });
+}
+
+bool NamesAFax(const std::u16string& heading) {
+    return std::any_of(std::begin(kFaxWords), std::end(kFaxWords),
+                       [&](const char16_t* word) { return heading.find(word) != std::u16string::npos; });
+}
+
+// Whether column `index` holds 1, 2, 3 ... (or 0, 1, 2 ...) down the rows of the sample: row
+// numbers, not data. Two rows at least, or a lone "1" would be taken for one.
+bool HoldsRunningNumbers(const CsvHeadingMap::Rows& sample, size_t index) {
+    constexpr size_t kMaxDigits = 9;
+    if (sample.size() < 2)
+        return false;
+    unsigned long first = 0;
+    for (size_t row = 0; row < sample.size(); ++row) {
+        if (index >= sample[row].size())
+            return false;
+        const std::u16string text = Trimmed(sample[row][index].text);
+        if (text.empty() || text.size() > kMaxDigits || !std::all_of(text.begin(), text.end(), IsDigit))
+            return false;
+        unsigned long number = 0;
+        for (char16_t c : text)
+            number = number * 10 + static_cast<unsigned long>(c - u'0');
+        if (row == 0)
+            first = number;
+        if (first > 1 || number != first + row)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
 
-CsvHeadingMap::CsvHeadingMap(const std::vector<CsvValue>& headings) {
+CsvHeadingMap::CsvHeadingMap(const std::vector<CsvValue>& headings, const Rows& sample,
+                             std::u16string faxCharacters)
+    : faxCharacters_(std::move(faxCharacters)) {
     std::vector<std::u16string> normalized;
     for (const CsvValue& h : headings)
         normalized.push_back(Normalized(h.text));
@@ -132,7 +174,7 @@ CsvHeadingMap::CsvHeadingMap(const std::vector<CsvValue>& headings) {
         return at == normalized.end() ? std::u16string::npos : static_cast<size_t>(at - normalized.begin());
     };
     for (size_t i = 0; i < normalized.size(); ++i) {
-        if (normalized[i].empty())
+        if (normalized[i].empty() || normalized[i] == u"#" || HoldsRunningNumbers(sample, i))
             continue;
         const auto add = [&](CsvField field, int rank, size_t typeIndex, bool mustBeFax) {
             auto& list = columns_[static_cast<int>(field)];
@@ -161,10 +203,19 @@ CsvHeadingMap::CsvHeadingMap(const std::vector<CsvValue>& headings) {
             }
             add(row.field, row.rank, typeIndex, row.type == TypeRule::MustBeFax);
         }
+        if (NamesAFax(normalized[i]))
+            add(CsvField::FaxNumber, kOtherFaxRank, std::u16string::npos, false);
     }
     for (auto& list : columns_)
         std::stable_sort(list.begin(), list.end(),
                          [](const Column& a, const Column& b) { return a.rank < b.rank; });
+    // Among the fax columns, those that held numbers in the sample come first.
+    auto& fax = columns_[static_cast<int>(CsvField::FaxNumber)];
+    for (Column& c : fax)
+        c.numbersInSample = std::any_of(sample.begin(), sample.end(), [&](const std::vector<CsvValue>& row) {
+            return Takes(c, row) && IsUsableFaxNumber(row[c.index], faxCharacters_);
+        });
+    std::stable_partition(fax.begin(), fax.end(), [](const Column& c) { return c.numbersInSample; });
 }
 
 bool CsvHeadingMap::Usable() const {
@@ -187,17 +238,26 @@ CsvLayout CsvHeadingMap::ArrangedLayout(const CsvLayout& file) {
     return layout;
 }
 
+bool CsvHeadingMap::Takes(const Column& c, const std::vector<CsvValue>& record) const {
+    if (c.index >= record.size() || Trimmed(record[c.index].text).empty())
+        return false;
+    if (c.typeIndex == std::u16string::npos)
+        return true;
+    const bool fax = c.typeIndex < record.size() && SaysFax(record[c.typeIndex].text);
+    return fax == c.typeMustBeFax;
+}
+
 const CsvHeadingMap::Column* CsvHeadingMap::Pick(const std::vector<CsvValue>& record, CsvField field) const {
-    for (const Column& c : columns_[static_cast<int>(field)]) {
-        if (c.index >= record.size() || Trimmed(record[c.index].text).empty())
-            continue;
-        if (c.typeIndex != std::u16string::npos) {
-            const bool fax = c.typeIndex < record.size() && SaysFax(record[c.typeIndex].text);
-            if (fax != c.typeMustBeFax)
-                continue;
-        }
-        return &c;
+    const auto& list = columns_[static_cast<int>(field)];
+    // A fax column that holds a note ("see home") in this row gives way to one with a number.
+    if (field == CsvField::FaxNumber) {
+        for (const Column& c : list)
+            if (Takes(c, record) && IsUsableFaxNumber(record[c.index], faxCharacters_))
+                return &c;
     }
+    for (const Column& c : list)
+        if (Takes(c, record))
+            return &c;
     return nullptr;
 }
 

@@ -14,12 +14,23 @@ constexpr unsigned kFieldLabelTextIds[] = {2728, 66, 2395, 2690, 996, 1124, 1416
 
 // Matches the columns of a file that begins with a row of headings onto the fields: our own
 // export's headings and those that address-book exports write (see CsvHeadings.cpp for the
-// table). Every column whose heading names no field is ignored. Where several columns name one
-// field (a business and a home fax), the first non-empty value by the table's rank wins.
+// table), and any other heading that names a fax. Every column whose heading names no field is
+// ignored. Where several columns name one field (a business and a home fax), the first
+// non-empty value by the table's rank wins; for the fax number, the first usable number.
+//
+// The rows after the headings that were read to look at the file (the sample) judge the
+// columns further: a fax column whose values are usable fax numbers comes before one whose
+// values are empty or are no numbers, and a column of running numbers (1, 2, 3 down the rows:
+// a spreadsheet's row numbers, headed "#" or "No.") is never a field.
 class CsvHeadingMap {
 public:
+    using Rows = std::vector<std::vector<CsvValue>>;
+
     CsvHeadingMap() = default;
-    explicit CsvHeadingMap(const std::vector<CsvValue>& headings);
+    // `faxCharacters`: what a fax number may hold (text 593). Without a sample or without the
+    // characters, the columns are taken in the table's order only.
+    explicit CsvHeadingMap(const std::vector<CsvValue>& headings, const Rows& sample = {},
+                           std::u16string faxCharacters = {});
 
     // A name column (whole or a part) and a fax column were recognised.
     bool Usable() const;
@@ -41,14 +52,18 @@ private:
         bool typeMustBeFax; // with a type column: taken only when it says fax (or only when not)
         int rank;
         std::u16string heading;
+        bool numbersInSample = false; // fax: some value of the sample is a usable fax number
     };
+    bool Takes(const Column& c, const std::vector<CsvValue>& record) const;
     const Column* Pick(const std::vector<CsvValue>& record, CsvField field) const;
 
-    std::vector<Column> columns_[8]; // by field, each sorted by rank
+    std::vector<Column> columns_[8]; // by field, each in the order they are tried
+    std::u16string faxCharacters_;
 };
 
 // Whether a file's first record is a row of headings to match: no value of it is a usable fax
-// number, and the headings give a name and a fax number.
+// number (one digit at least: a heading "#" is none), and the headings give a name and a fax
+// number.
 bool LooksLikeHeadingRow(const std::vector<CsvValue>& record, const std::u16string& faxCharacters);
 
 } // namespace csv

@@ -1,21 +1,21 @@
 #include "csv/codec/CsvImporter.h"
 
-#include "csv/codec/CsvHeadings.h"
-
-#include <optional>
 #include <vector>
 
 namespace csv {
 
 bool CsvImporter::Run(CsvReader& reader, const CsvRecordRules& rules,
                       const std::function<int(const ImportedEntry&)>& add, ImportCounters& counters,
-                      bool headings) {
+                      const CsvHeadingMap* headings) {
     std::vector<CsvValue> values;
-    std::optional<CsvHeadingMap> map;
+    bool headingRowPassed = headings == nullptr;
     const CsvLayout arranged = CsvHeadingMap::ArrangedLayout(reader.layout());
     ImportedEntry entry;
     for (;;) {
-        switch (reader.Next(values)) {
+        const ReadStatus status = reader.Next(values);
+        // Decided before the first record was given, so it holds for every record.
+        counters.readAsCodePage = reader.ReadAsCodePage() ? reader.codec().Number() : 0;
+        switch (status) {
         case ReadStatus::End:
             return true;
         case ReadStatus::ReadError:
@@ -27,21 +27,24 @@ bool CsvImporter::Run(CsvReader& reader, const CsvRecordRules& rules,
         case ReadStatus::Record:
             break;
         }
-        if (headings && !map) {
-            map.emplace(values);
+        if (!headingRowPassed) {
+            headingRowPassed = true;
             continue;
         }
         ++counters.processed;
-        const RuleResult result = map ? rules.Apply(arranged, map->Arrange(values), entry)
-                                      : rules.Apply(reader.layout(), values, entry);
+        const RuleResult result = headings ? rules.Apply(arranged, headings->Arrange(values), entry)
+                                           : rules.Apply(reader.layout(), values, entry);
         if (result != RuleResult::Accepted) {
             ++counters.rejected;
-            counters.noFaxNumber += map && result == RuleResult::NoFaxNumber;
+            counters.noFaxNumber += headings && result == RuleResult::NoFaxNumber;
             continue;
         }
         switch (add(entry)) {
         case kAdded:
             ++counters.added;
+            break;
+        case kBlankName:
+            ++counters.rejected; // the summary's reasons for refusal name a missing name
             break;
         case kDuplicate:
             ++counters.duplicates;
@@ -50,7 +53,8 @@ bool CsvImporter::Run(CsvReader& reader, const CsvRecordRules& rules,
             ++counters.overflow;
             break;
         default:
-            break; // refused by the phonebook for its own reason (a blank name): processed only
+            ++counters.failed;
+            break;
         }
     }
 }

@@ -21,7 +21,34 @@ bool IsBlankText(std::u16string_view s) {
 } // namespace
 
 CsvReader::CsvReader(ByteSource& source, const CsvLayout& layout, const text::CodePage& codec)
-    : source_(source), layout_(layout), delimiters_(layout), decoder_(layout.utf8, codec) {}
+    : source_(source), layout_(layout), codec_(codec), delimiters_(layout), decoder_(layout.utf8, codec) {}
+
+void CsvReader::UseFieldDelimiter(const std::u16string& delimiter) {
+    layout_.fieldDelimiter = delimiter;
+    delimiters_ = CsvDelimiters(layout_);
+}
+
+std::u16string CsvReader::FirstLine() {
+    const std::u16string& record = delimiters_.Record();
+    const bool lineBreaks = record == u"\r" || record == u"\n" || record == u"\r\n";
+    size_t start = at_, from = at_;
+    for (;;) {
+        const size_t end = lineBreaks ? text_.find_first_of(u"\r\n", from) : text_.find(record, from);
+        if (end == std::u16string::npos) {
+            // The next read may complete a delimiter that the text so far ends with.
+            from = std::max(start, text_.size() - std::min(text_.size(), record.size() - 1));
+            if (Fill())
+                continue;
+        }
+        const size_t stop = end == std::u16string::npos ? text_.size() : end;
+        const std::u16string_view line = std::u16string_view(text_).substr(start, stop - start);
+        if (!IsBlankText(line))
+            return std::u16string(line);
+        if (end == std::u16string::npos)
+            return {};
+        start = from = end + (lineBreaks ? 1 : record.size());
+    }
+}
 
 bool CsvReader::Fill() {
     if (sourceDone_)
@@ -36,10 +63,15 @@ bool CsvReader::Fill() {
         decoder_.Finish(text_);
         sourceDone_ = true;
         return true;
-    default:
+    default: {
+        // The text held back until the file's encoding was known is what the records before
+        // the fault are made of.
+        const size_t before = text_.size();
+        decoder_.Stop(text_);
         readError_ = true;
         sourceDone_ = true;
-        return false;
+        return text_.size() > before;
+    }
     }
 }
 
@@ -68,20 +100,26 @@ ReadStatus CsvReader::Next(std::vector<std::u16string>& values) {
 ReadStatus CsvReader::Next(std::vector<CsvValue>& values) {
     for (;;) {
         values.clear();
-        if (readError_)
+        if (failed_)
             return ReadStatus::ReadError;
         Compact();
-        if (!Have(1))
+        if (!Have(1)) {
+            failed_ = readError_;
             return readError_ ? ReadStatus::ReadError : ReadStatus::End;
+        }
         RecordShape shape;
         const Parse parse = ParseRecord(values, shape);
-        if (readError_)
+        // A record that runs into the failed read is cut short, not ended by the end of a file.
+        if (readError_ && at_ >= text_.size() && (shape.atEnd || parse == Parse::Malformed)) {
+            values.clear();
+            failed_ = true;
             return ReadStatus::ReadError;
+        }
         if (parse == Parse::Malformed)
             return ReadStatus::Malformed;
-        // A blank line, or white space after the last record of a file whose records end by
-        // their count of values.
-        if (shape.blank && (delimiters_.Equal() ? shape.atEnd : shape.count == 1)) {
+        // A blank line, a row of nothing but delimiters and white space, or white space after
+        // the last record of a file whose records end by their count of values.
+        if (shape.blank) {
             values.clear();
             continue;
         }

@@ -28,10 +28,12 @@ struct CsvValue {
 // Reads the records of a delimited text file one by one, whatever their length. Quoting is
 // that of RFC 4180: a value that begins with a double quote runs to the quote that closes it,
 // with a doubled quote inside standing for one quote, and may hold delimiters and line breaks.
-// Blank lines are passed over.
+// Blank rows are passed over: empty lines, and lines of nothing but delimiters and white space,
+// which is how spreadsheets write an empty row.
 class CsvReader {
 public:
-    // Keeps references to all three: they must outlive the reader.
+    // Keeps references to the source and the code page, which must outlive the reader, and a
+    // copy of the layout.
     CsvReader(ByteSource& source, const CsvLayout& layout, const text::CodePage& codec);
 
     // The values of the next record, at most one per field of the layout (the rest of a longer
@@ -41,6 +43,18 @@ public:
     ReadStatus Next(std::vector<std::u16string>& values);
 
     const CsvLayout& layout() const { return layout_; }
+    const text::CodePage& codec() const { return codec_; }
+
+    // The file was asked for as UTF-8, is not, and is read in the code page (TextDecoder). Known
+    // from the first record on: it is decided before any record is given.
+    bool ReadAsCodePage() const { return decoder_.ReadAsCodePage(); }
+
+    // The text of the file's first line that is not blank, up to its line break (or record
+    // delimiter), quotes taken for ordinary characters; empty for an empty file. Consumes
+    // nothing: for a look at the file's field delimiter before the first record is read.
+    std::u16string FirstLine();
+    // Reads the values apart at `delimiter` from now on; only before the first record.
+    void UseFieldDelimiter(const std::u16string& delimiter);
 
 private:
     enum class Parse { Done, Malformed };
@@ -60,14 +74,16 @@ private:
     void Compact();
 
     ByteSource& source_;
-    const CsvLayout& layout_;
+    CsvLayout layout_;
+    const text::CodePage& codec_;
     CsvDelimiters delimiters_;
     TextDecoder decoder_;
     std::u16string text_; // decoded text not yet consumed, from `at_` on
     size_t at_ = 0;
     bool sourceDone_ = false;
-    bool readError_ = false;
-    std::string bytes_; // read buffer
+    bool readError_ = false; // a read failed; the records before it are still given
+    bool failed_ = false;    // ReadError was answered: nothing more is given
+    std::string bytes_;      // read buffer
 };
 
 } // namespace csv

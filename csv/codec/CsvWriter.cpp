@@ -2,6 +2,8 @@
 
 #include "text/Utf8.h"
 
+#include <algorithm>
+
 namespace csv {
 namespace {
 
@@ -43,11 +45,15 @@ void AppendQuoted(std::u16string_view value, std::u16string& out) {
 CsvWriter::CsvWriter(ByteSink& sink, const CsvLayout& layout, const text::CodePage& codec)
     : sink_(sink), layout_(layout), codec_(codec), delimiters_(layout) {}
 
-bool CsvWriter::WriteRecord(const std::vector<std::u16string>& values) {
+bool CsvWriter::WriteRecord(const std::vector<std::u16string>& values, size_t* replaced) {
+    if (replaced)
+        *replaced = 0;
     if (finished_)
         return false;
     const bool firstRecord = !wroteAny_;
     const size_t start = bytes_.size();
+    const bool allEmpty =
+        std::all_of(values.begin(), values.end(), [](const std::u16string& v) { return v.empty(); });
     for (bool quoteFirst : {false, true}) {
         record_.clear();
         for (size_t i = 0; i < values.size(); ++i) {
@@ -55,12 +61,11 @@ bool CsvWriter::WriteRecord(const std::vector<std::u16string>& values) {
                 record_ += delimiters_.Field();
             const std::u16string& v = values[i];
             const bool fax = i < layout_.fields.size() && layout_.fields[i] == CsvField::FaxNumber;
-            // An unquoted fax number loses its dashes on import; a lone empty value would read
-            // as a blank line and be passed over.
-            const bool quote =
-                delimiters_.Quoting() &&
-                ((i == 0 && quoteFirst) || delimiters_.QuoteEverything() || delimiters_.NeedsQuotes(v) ||
-                 (fax && v.find(u'-') != std::u16string::npos) || (values.size() == 1 && v.empty()));
+            // An unquoted fax number loses its dashes on import; a record of empty values would
+            // read as a blank row and be passed over.
+            const bool quote = delimiters_.Quoting() &&
+                               ((i == 0 && (quoteFirst || allEmpty)) || delimiters_.QuoteEverything() ||
+                                delimiters_.NeedsQuotes(v) || (fax && v.find(u'-') != std::u16string::npos));
             if (quote)
                 AppendQuoted(v, record_);
             else
@@ -68,10 +73,15 @@ bool CsvWriter::WriteRecord(const std::vector<std::u16string>& values) {
         }
         record_ += delimiters_.Record();
         bytes_.resize(start);
-        if (layout_.utf8)
+        text::ConversionReport report;
+        if (layout_.utf8) {
             text::AppendUtf8(record_, bytes_);
-        else
-            bytes_ += codec_.Narrow(record_);
+        } else {
+            bytes_ += codec_.Narrow(record_, &report);
+        }
+        // A lone surrogate is written as "?" too.
+        if (replaced)
+            *replaced = report.unmappable + report.invalid;
         // The first bytes of a file must not look like a byte-order mark, or the reader would
         // take them for one; a quote in front keeps them text.
         if (!firstRecord || quoteFirst || values.empty() || !delimiters_.Quoting() ||

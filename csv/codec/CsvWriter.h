@@ -13,16 +13,20 @@ namespace csv {
 // Writes records to a delimited text file: no header record, no byte-order mark. A value is
 // enclosed in double quotes (inner quotes doubled) exactly when, written as it stands, it would
 // not read back the same: it holds a delimiter, a line break or a quote, begins or ends with
-// white space, is a fax number with a dash, or is the lone empty value of a record.
-// In an 8-bit file, characters the code page lacks become "?".
+// white space, is a fax number with a dash, or is the first of a record of empty values (which
+// would read as a blank row).
+// In an 8-bit file, characters the code page lacks become "?", and are counted for the caller
+// to tell the user.
 class CsvWriter {
 public:
     // Keeps references to all three: they must outlive the writer.
     CsvWriter(ByteSink& sink, const CsvLayout& layout, const text::CodePage& codec);
 
     // The values of the layout's fields, in its order. Bytes are gathered and written in
-    // pieces, so a failure may show only at a later call or at `Finish`.
-    bool WriteRecord(const std::vector<std::u16string>& values);
+    // pieces, so a failure may show only at a later call or at `Finish`. `replaced`, when
+    // given, receives how many characters of the record the 8-bit code page lacks, each written
+    // as "?" (0 for UTF-8, which holds them all).
+    bool WriteRecord(const std::vector<std::u16string>& values, size_t* replaced = nullptr);
     // Writes what is gathered and closes the file; false when anything failed since the start.
     bool Finish();
 

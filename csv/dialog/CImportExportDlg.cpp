@@ -10,6 +10,7 @@
 #include "csv/dialog/CsvText.h"
 #include "csv/dialog/CsvImportRun.h"
 #include "csv/codec/CsvHeadings.h"
+#include "csv/codec/CsvProbe.h"
 #include "text/CodePage.h"
 #include "csv/win/Win32File.h"
 #include "lang/TextIds.h"
@@ -329,7 +330,7 @@ void CImportExportDlg::OnCommand(int id, int code) {
         break;
     case IDC_CSV_PATH:
         if (code == EN_CHANGE && mode == kModeImport)
-            LookForHeadings();
+            LookAtFile(true);
         break;
     case IDC_CSV_HEADINGS:
         if (code == BN_CLICKED) {
@@ -338,8 +339,12 @@ void CImportExportDlg::OnCommand(int id, int code) {
         }
         break;
     case IDC_CSV_UTF8:
-        if (code == BN_CLICKED)
+        if (code == BN_CLICKED) {
             useUtf8 = IsDlgButtonChecked(window, IDC_CSV_UTF8) == BST_CHECKED;
+            // The headings read otherwise in the other encoding.
+            if (mode == kModeImport)
+                LookAtFile(false);
+        }
         break;
     case IDC_CSV_BROWSE:
         if (code == BN_CLICKED)
@@ -407,7 +412,11 @@ void CImportExportDlg::OnDelimiterChosen(int listId) {
     HWND edit = GetDlgItem(window, CustomEditOf(listId));
     if (choices[choice].delimiter) {
         ShowWindow(edit, SW_HIDE);
+        const bool changed = delimiter != choices[choice].delimiter;
         delimiter = choices[choice].delimiter;
+        // The file's records and headings read otherwise now: what the user chose stands.
+        if (changed && mode == kModeImport)
+            LookAtFile(false);
         return;
     }
     // The custom choice: the delimiter changes only when the user leaves the edit.
@@ -424,15 +433,19 @@ void CImportExportDlg::OnCustomDelimiterLeft(int editId) {
     const int listId = ListOf(editId);
     const bool records = listId == IDC_CSV_RECORD_DELIMITER;
     std::wstring& delimiter = records ? recordDelimiter : fieldDelimiter;
+    const std::wstring before = delimiter;
     const std::wstring text = WindowText(edit);
     if (!text.empty()) {
         delimiter = text.substr(0, kDelimiterLimit);
-        return;
+    } else {
+        // Nothing typed: back to the first choice.
+        SendDlgItemMessageW(window, listId, CB_SETCURSEL, 0, 0);
+        ShowWindow(edit, SW_HIDE);
+        delimiter = records ? kRecordChoices[0].delimiter : kFieldChoices[0].delimiter;
     }
-    // Nothing typed: back to the first choice.
-    SendDlgItemMessageW(window, listId, CB_SETCURSEL, 0, 0);
-    ShowWindow(edit, SW_HIDE);
-    delimiter = records ? kRecordChoices[0].delimiter : kFieldChoices[0].delimiter;
+    // The file's records and headings read otherwise now.
+    if (delimiter != before && mode == kModeImport)
+        LookAtFile(false);
 }
 
 void CImportExportDlg::Browse() {
@@ -448,20 +461,28 @@ void CImportExportDlg::Browse() {
         SetDlgItemTextW(window, IDC_CSV_PATH, chooser.GetPath().c_str());
 }
 
-void CImportExportDlg::LookForHeadings() {
+void CImportExportDlg::LookAtFile(bool findDelimiter) {
     const std::wstring file = WindowText(GetDlgItem(window, IDC_CSV_PATH));
     bool offered = false;
+    csv::CsvHeadingMap map;
     // Only a file that is there is opened: the edit changes with every key the user types.
     const DWORD attributes = file.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(file.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    if (model && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
         if (std::unique_ptr<csv::ByteSource> source = OpenFileToRead(file)) {
             csv::CsvLayout layout = Layout();
             layout.columns = csv::CsvHeadingMap::kMaxColumns;
-            const text::CodePage& codePage = text::SystemCodePage();
-            csv::CsvReader reader(*source, layout, codePage);
-            std::vector<csv::CsvValue> values;
-            offered = reader.Next(values) == csv::ReadStatus::Record && model &&
-                      csv::LooksLikeHeadingRow(values, AsU16(model->faxCharacters));
+            csv::CsvReader reader(*source, layout, text::SystemCodePage());
+            // A file's own delimiter is shown once, when the file is chosen; the same file again
+            // (its path typed a key at a time) leaves the user's choice as it stands.
+            const bool newFile = findDelimiter && file != delimiterFile_;
+            csv::CsvProbe probe;
+            probe.Look(reader, AsU16(model->faxCharacters), newFile);
+            if (newFile)
+                delimiterFile_ = file;
+            if (AsWide(probe.fieldDelimiter) != fieldDelimiter)
+                ShowFieldDelimiter(AsWide(probe.fieldDelimiter));
+            offered = probe.headings;
+            map = std::move(probe.map);
         }
     }
     // A file newly offering headings: on, since such a file's columns are rarely our fields in
@@ -471,9 +492,27 @@ void CImportExportDlg::LookForHeadings() {
         offeredFile_ = file;
     }
     headingsOffered_ = offered;
+    headingMap_ = std::move(map);
     CheckDlgButton(window, IDC_CSV_HEADINGS, offered && useHeadings ? BST_CHECKED : BST_UNCHECKED);
     EnableWindow(GetDlgItem(window, IDC_CSV_HEADINGS), offered);
     EnableFieldList();
+}
+
+void CImportExportDlg::ShowFieldDelimiter(const std::wstring& delimiter) {
+    const int custom = static_cast<int>(std::size(kFieldChoices)) - 1;
+    int item = custom;
+    for (int k = 0; k < custom; ++k) {
+        if (delimiter == kFieldChoices[k].delimiter) {
+            item = k;
+            break;
+        }
+    }
+    SendDlgItemMessageW(window, IDC_CSV_FIELD_DELIMITER, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+    HWND edit = GetDlgItem(window, IDC_CSV_CUSTOM_FIELD_DELIMITER);
+    if (item == custom)
+        SetWindowTextW(edit, delimiter.c_str());
+    ShowWindow(edit, item == custom ? SW_SHOW : SW_HIDE);
+    fieldDelimiter = delimiter;
 }
 
 void CImportExportDlg::EnableFieldList() {
@@ -487,7 +526,7 @@ void CImportExportDlg::EnableFieldList() {
 
 void CImportExportDlg::OnOk() {
     // Enter in a custom edit confirms the dialog without the edit losing the focus first: what
-    // it holds counts all the same.
+    // it holds counts all the same (and the file is read with it again).
     for (int editId : {IDC_CSV_CUSTOM_RECORD_DELIMITER, IDC_CSV_CUSTOM_FIELD_DELIMITER})
         OnCustomDelimiterLeft(editId);
 
@@ -503,8 +542,7 @@ void CImportExportDlg::OnOk() {
             EndDialog(window, IDOK);
         return;
     }
-    // The file may have changed since its path was chosen.
-    LookForHeadings();
+    // The columns matched are those the user saw matched: the file is not looked at again here.
     if (MatchHeadings()) {
         if (RunImport())
             EndDialog(window, IDOK);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "csv/codec/CsvField.h"
+#include "csv/codec/CsvHeadings.h"
 #include "csv/codec/CsvLayout.h"
 #include "csv/codec/ImportCounters.h"
 #include "ui/toolkit/CheckList.h"
@@ -73,10 +74,13 @@ public:
     // import matched by headings, every column of each record).
     csv::CsvLayout Layout() const;
     // Import: whether the chosen file's first record is a row of headings that can be matched,
-    // as last read (when the path was chosen or typed, and by OK).
+    // as last read (when the path was chosen or typed, or a setting that reads it changed).
     bool HeadingsOffered() const { return headingsOffered_; }
     // Import: the columns are matched by the file's headings. Export: a heading row comes first.
     bool MatchHeadings() const { return useHeadings && (mode == kModeExport || headingsOffered_); }
+    // Import: the columns the file's headings matched when it was last read; the import takes
+    // exactly these, whatever the file holds by OK.
+    const csv::CsvHeadingMap& HeadingMap() const { return headingMap_; }
 
     // The help topic of the dialog's mode.
     std::wstring HelpTopic() const { return mode == kModeExport ? kExportHelpTopic : kImportHelpTopic; }
@@ -117,9 +121,15 @@ private:
     void OnDelimiterChosen(int listId);
     void OnCustomDelimiterLeft(int editId);
     void Browse();
-    // Reads the first record of the file the path edit names and offers matching by headings
-    // when it is a row of headings (checked when it newly is; off and disabled when it is not).
-    void LookForHeadings();
+    // Import: looks at the start of the file the path edit names (CsvProbe). With
+    // `findDelimiter`, a newly chosen file's own field delimiter is chosen in the list, so that
+    // the user sees it before OK. Offers matching by headings when the first record is a row of
+    // headings (checked when it newly is; off and disabled when it is not), and keeps the
+    // columns they match.
+    void LookAtFile(bool findDelimiter);
+    // Chooses `delimiter` in the field delimiter list: its own item, or the custom one with the
+    // delimiter in the edit beside it.
+    void ShowFieldDelimiter(const std::wstring& delimiter);
     // The field list says nothing while the headings choose the columns.
     void EnableFieldList();
     void OnOk();
@@ -133,7 +143,9 @@ private:
     // The field of each list item, in list order; moves with the items.
     std::vector<Field> order_;
     bool headingsOffered_ = false;
-    std::wstring offeredFile_; // the file that last offered headings
+    std::wstring offeredFile_;   // the file that last offered headings
+    std::wstring delimiterFile_; // the file whose field delimiter was last looked for
+    csv::CsvHeadingMap headingMap_;
     ImageButton browseButton_;
     ImageButton upButton_;
     ImageButton downButton_;

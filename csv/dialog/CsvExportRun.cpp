@@ -2,6 +2,7 @@
 
 #include "csv/codec/CsvHeadings.h"
 #include "csv/codec/CsvWriter.h"
+#include "csv/codec/LossTally.h"
 #include "csv/dialog/CImportExportDlg.h"
 #include "csv/dialog/CsvText.h"
 #include "csv/dialog/ListRedrawOff.h"
@@ -11,6 +12,8 @@
 #include "model/WaitCursor.h"
 #include "platform/ActivationScope.h"
 #include "platform/TextResourceLoader.h"
+#include "platform/WideFormat.h"
+#include "store/NoticeDialog.h"
 
 namespace {
 
@@ -57,12 +60,13 @@ bool CsvExportRun::Run() {
     }
 
     bool written = true;
+    csv::LossTally replaced; // characters the 8-bit page lacks, written as "?"
+    const text::CodePage& codePage = text::SystemCodePage();
     {
         CPhonebook& model = *settings_.model;
         WaitCursor wait;
         ListRedrawOff redraw(model.ActiveList() ? model.ActiveList()->ListWindow() : nullptr);
         const csv::CsvLayout layout = settings_.Layout();
-        const text::CodePage& codePage = text::SystemCodePage();
         csv::CsvWriter writer(*file, layout, codePage);
         // The labels of the fields in the user's language; the import recognises those of every
         // language the program ships.
@@ -73,9 +77,13 @@ bool CsvExportRun::Run() {
             written = writer.WriteRecord(headings);
         }
         const int rows = model.GetRowCount();
-        for (int row = 0; row < rows && written; ++row)
-            if (model.IsEntryRow(row))
-                written = writer.WriteRecord(RowValues(row));
+        for (int row = 0; row < rows && written; ++row) {
+            if (!model.IsEntryRow(row))
+                continue;
+            size_t lacked = 0;
+            written = writer.WriteRecord(RowValues(row), &lacked);
+            replaced.Add(lacked, AsU16(model.GetRowName(row)));
+        }
         // Closes the file whatever happened; a full disk often shows only here.
         written = writer.Finish() && written;
     }
@@ -84,6 +92,13 @@ bool CsvExportRun::Run() {
         ShowBox(TextId::CsvWriteFailedMessage, L"", MB_OK | MB_ICONWARNING);
         return false;
     }
+    // The file is complete, but not every character is in it as it is in the phonebook.
+    if (replaced.Count() > 0)
+        NoticeDialog(Text(TextId::CsvExportTitle),
+                     pb::FormatW(Text(TextId::CsvExportReplacedFormat),
+                                 {replaced.Count(), codePage.Number(), replaced.Names()}),
+                     Text(TextId::OkButton))
+            .Run(settings_.window, settings_.rightToLeft);
     return true;
 }
 

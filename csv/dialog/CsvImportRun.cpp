@@ -44,12 +44,22 @@ bool CsvImportRun::Run() {
         const csv::CsvRecordRules rules(AsU16(model.faxCharacters), AsU16(model.mailboxCharacters));
         // No messages and no rows while importing: the summary reports what the store refused,
         // and the main window lists the new entries once the dialog has closed.
-        const auto add = [&model](const csv::ImportedEntry& entry) {
-            return model.AddNewEntry(AsWide(entry.name), AsWide(entry.faxNumber), AsWide(entry.organization),
-                                     AsWide(entry.phoneNumber), AsWide(entry.emailAddress),
-                                     AsWide(entry.mailbox), false, false);
+        const auto add = [this, &model](const csv::ImportedEntry& entry) {
+            model.textLosses.Clear();
+            const int result = model.AddNewEntry(
+                AsWide(entry.name), AsWide(entry.faxNumber), AsWide(entry.organization),
+                AsWide(entry.phoneNumber), AsWide(entry.emailAddress), AsWide(entry.mailbox), false, false);
+            // What the model cut or replaced on its way into the file counts for a stored entry only.
+            if (result == PB_OK) {
+                counters.shortened.Add(model.textLosses.shortened, entry.name);
+                counters.replaced.Add(model.textLosses.replaced, entry.name);
+            }
+            return result;
         };
-        readToEnd = csv::CsvImporter().Run(reader, rules, add, counters, settings_.MatchHeadings());
+        // The columns the headings matched when the file was chosen, as the dialog showed them.
+        readToEnd = csv::CsvImporter().Run(reader, rules, add, counters,
+                                           settings_.MatchHeadings() ? &settings_.HeadingMap() : nullptr);
+        model.textLosses.Clear();
     }
 
     if (!readToEnd)
@@ -62,26 +72,38 @@ bool CsvImportRun::Run() {
 }
 
 std::wstring CsvImportRun::SummaryText(const csv::ImportCounters& c) {
-    if (c.added == c.processed)
-        return {};
+    std::wstring message;
+    const auto add = [&message](const std::wstring& paragraph) {
+        message += (message.empty() ? L"" : kParagraph) + paragraph;
+    };
     const int notAdded = c.processed - c.added;
-    std::wstring message = pb::FormatW(Text(TextId::CsvImportSummaryFormat), {notAdded, c.processed});
-    if (c.rejected > 0) {
-        const unsigned format =
-            c.duplicates > 0 ? TextId::CsvRejectedWithDuplicatesFormat : TextId::CsvRejectedFormat;
-        message += kParagraph + pb::FormatW(Text(format), {c.rejected, notAdded});
-        if (c.noFaxNumber > 0)
-            message += L" " + pb::FormatW(Text(TextId::CsvNoFaxNumberFormat), {c.noFaxNumber});
+    if (notAdded > 0) {
+        add(pb::FormatW(Text(TextId::CsvImportSummaryFormat), {notAdded, c.processed}));
+        if (c.rejected > 0) {
+            const unsigned format =
+                c.duplicates > 0 ? TextId::CsvRejectedWithDuplicatesFormat : TextId::CsvRejectedFormat;
+            add(pb::FormatW(Text(format), {c.rejected, notAdded}));
+            if (c.noFaxNumber > 0)
+                message += L" " + pb::FormatW(Text(TextId::CsvNoFaxNumberFormat), {c.noFaxNumber});
+        }
+        if (c.duplicates > 0)
+            add(pb::FormatW(Text(TextId::CsvDuplicatesFormat), {c.duplicates, notAdded}));
+        if (c.overflow > 0) {
+            // Once the phonebook is full no place is left, whatever the count.
+            const int limit = PhonebookDB::MaxRecords;
+            add(c.overflow == 1 ? pb::FormatW(Text(TextId::PhonebookFullMessage), {limit})
+                                : pb::FormatW(Text(TextId::CsvOverflowFormat), {c.overflow, limit, 0}));
+        }
+        if (c.failed > 0)
+            add(pb::FormatW(Text(TextId::CsvFailedFormat), {c.failed, notAdded}));
     }
-    if (c.duplicates > 0)
-        message += kParagraph + pb::FormatW(Text(TextId::CsvDuplicatesFormat), {c.duplicates, notAdded});
-    if (c.overflow > 0) {
-        // Once the phonebook is full no place is left, whatever the count.
-        const int limit = PhonebookDB::MaxRecords;
-        message += kParagraph + (c.overflow == 1
-                                     ? pb::FormatW(Text(TextId::PhonebookFullMessage), {limit})
-                                     : pb::FormatW(Text(TextId::CsvOverflowFormat), {c.overflow, limit, 0}));
-    }
+    if (c.shortened.Count() > 0)
+        add(pb::FormatW(Text(TextId::CsvShortenedFormat), {c.shortened.Count(), c.shortened.Names()}));
+    if (c.replaced.Count() > 0)
+        add(pb::FormatW(Text(TextId::CsvImportReplacedFormat),
+                        {c.replaced.Count(), text::SystemCodePage().Number(), c.replaced.Names()}));
+    if (c.readAsCodePage != 0)
+        add(pb::FormatW(Text(TextId::CsvReadAsCodePageFormat), {c.readAsCodePage}));
     return message;
 }
 

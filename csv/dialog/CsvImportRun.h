@@ -16,7 +16,9 @@ public:
     // what was added before a read fault stays added.
     bool Run();
 
-    // The summary of an import in which not every record was added; empty when every one was.
+    // The summary of an import: what was not added and why, what was stored otherwise than the
+    // file has it, and the file's encoding when it was not the one asked for. Empty when every
+    // record was added as it stands.
     static std::wstring SummaryText(const csv::ImportCounters& counters);
 
     csv::ImportCounters counters;

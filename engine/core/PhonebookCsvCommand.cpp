@@ -7,6 +7,7 @@
 #include "csv/codec/CsvFiles.h"
 #include "csv/codec/CsvHeadings.h"
 #include "csv/codec/CsvImporter.h"
+#include "csv/codec/CsvProbe.h"
 #include "csv/codec/CsvReader.h"
 #include "csv/codec/CsvRecordRules.h"
 #include "csv/codec/CsvWriter.h"
@@ -143,7 +144,7 @@ bool PhonebookCsvCommand::Parse(bool import, const std::vector<std::string>& arg
         if (option == "--record-delimiter")
             ok = ParseDelimiter(value, layout_.recordDelimiter);
         else if (option == "--field-delimiter")
-            ok = ParseDelimiter(value, layout_.fieldDelimiter);
+            ok = fieldDelimiterGiven_ = ParseDelimiter(value, layout_.fieldDelimiter);
         else if (option == "--fields")
             ok = ParseFields(value, import, layout_.fields);
         else if (option == "--encoding" && (value == "utf8" || value == "ansi"))
@@ -177,22 +178,32 @@ csv::CsvLayout PhonebookCsvCommand::Layout(Format format) const {
 int PhonebookCsvCommand::Import(EngineCore& core, FileIo& io, uint64_t key, Format format, std::ostream& out,
                                 std::ostream& err) {
     csv::CsvLayout layout = Layout(format);
-    if (headings_)
-        layout.columns = csv::CsvHeadingMap::kMaxColumns;
     const text::CodePage& codec = text::SystemCodePage();
     const std::u16string faxCharacters = BuiltinText(kFaxCharactersText);
-    // Matching asks for a row of headings: a file that begins with data would lose its first
-    // record and have its columns guessed.
-    if (headings_) {
+    // A look at the start of the file: the field delimiter it is written with (unless one was
+    // given) and, for matching, its headings with the columns they name.
+    csv::CsvProbe probe;
+    {
         auto first = csv::OpenCsvSource(FromUtf8(file_));
-        std::vector<csv::CsvValue> values;
-        if (first && (csv::CsvReader(*first, layout, codec).Next(values) != csv::ReadStatus::Record ||
-                      !csv::LooksLikeHeadingRow(values, faxCharacters))) {
-            err << file_
-                << ": --headings: the first record is no row of headings naming a name and a fax number\n";
+        if (!first) {
+            err << file_ << ": cannot be opened for reading\n";
             return 1;
         }
+        csv::CsvLayout looking = layout;
+        looking.columns = csv::CsvHeadingMap::kMaxColumns;
+        csv::CsvReader reader(*first, looking, codec);
+        probe.Look(reader, faxCharacters, !fieldDelimiterGiven_);
     }
+    layout.fieldDelimiter = probe.fieldDelimiter;
+    // Matching asks for a row of headings: a file that begins with data would lose its first
+    // record and have its columns guessed.
+    if (headings_ && !probe.headings) {
+        err << file_
+            << ": --headings: the first record is no row of headings naming a name and a fax number\n";
+        return 1;
+    }
+    if (headings_)
+        layout.columns = csv::CsvHeadingMap::kMaxColumns;
     auto source = csv::OpenCsvSource(FromUtf8(file_));
     if (!source) {
         err << file_ << ": cannot be opened for reading\n";
@@ -200,27 +211,42 @@ int PhonebookCsvCommand::Import(EngineCore& core, FileIo& io, uint64_t key, Form
     }
     csv::CsvReader reader(*source, layout, codec);
     const csv::CsvRecordRules rules(faxCharacters, BuiltinText(kMailboxCharactersText));
-    int failed = 0;
+    csv::ImportCounters counters;
     auto add = [&](const csv::ImportedEntry& e) {
         Record record;
-        int rc = MakeEntryRecord(
-            core, format, {e.name, e.faxNumber, e.organization, e.phoneNumber, e.emailAddress, e.mailbox},
-            record);
+        EntryLosses losses;
+        if (MakeEntryRecord(core, format,
+                            {e.name, e.faxNumber, e.organization, e.phoneNumber, e.emailAddress, e.mailbox},
+                            record, &losses) != PB_OK)
+            return csv::CsvImporter::kBlankName; // all it refuses
         uint16_t id = 0;
-        if (rc == PB_OK)
-            rc = core.Add(io, key, record, id);
-        if (rc != PB_OK && rc != PB_DUPLICATE && rc != PB_FULL)
-            ++failed;
-        return rc;
+        const int rc = core.Add(io, key, record, id);
+        if (rc == PB_OK) {
+            counters.shortened.Add(losses.shortened, e.name);
+            counters.replaced.Add(losses.replaced, e.name);
+        }
+        // The engine's PB_ERROR has the number of the blank name, which never reaches it.
+        return rc == PB_ERROR ? csv::CsvImporter::kFailed : rc;
     };
-    csv::ImportCounters counters;
-    const bool read = csv::CsvImporter().Run(reader, rules, add, counters, headings_);
+    const bool read = csv::CsvImporter().Run(reader, rules, add, counters, headings_ ? &probe.map : nullptr);
     out << "processed " << counters.processed << ", added " << counters.added << ", rejected "
         << counters.rejected << ", duplicates " << counters.duplicates << ", full " << counters.overflow
-        << ", failed " << failed;
+        << ", failed " << counters.failed;
     if (headings_)
         out << ", no fax number " << counters.noFaxNumber;
     out << "\n";
+    // What arrived otherwise than the file has it, in the program's summary's words.
+    if (counters.readAsCodePage)
+        err << file_ << ": note: The file was read as Windows text (code page " << counters.readAsCodePage
+            << "), not UTF-8.\n";
+    if (counters.shortened.Count())
+        err << file_ << ": note: " << counters.shortened.Count()
+            << " values were too long for their fields and were shortened. Entries: "
+            << ToUtf8(counters.shortened.Names()) << "\n";
+    if (counters.replaced.Count())
+        err << file_ << ": note: " << counters.replaced.Count() << " characters are not in code page "
+            << codec.Number() << ", which this phonebook uses, and were stored as question marks. Entries: "
+            << ToUtf8(counters.replaced.Names()) << "\n";
     if (!read) {
         err << file_ << ": a read failed; the records before it were imported\n";
         return 1;
@@ -250,6 +276,7 @@ int PhonebookCsvCommand::Export(EngineCore& core, FileIo& io, uint64_t key, Form
     PatternMatcher all({});
     int written = 0;
     bool ok = true;
+    csv::LossTally replaced; // characters an 8-bit file's page lacks, written as "?"
     std::vector<std::u16string> values;
     // The heading row: the English labels, which an import with --headings (or the program's
     // matching, in any language) recognises.
@@ -272,7 +299,9 @@ int PhonebookCsvCommand::Export(EngineCore& core, FileIo& io, uint64_t key, Form
             std::u16string value = core.ToWide(r.text[text], f);
             values.push_back(text == kMailbox ? MailboxShown(value) : value);
         }
-        ok = writer.WriteRecord(values);
+        size_t lacked = 0;
+        ok = writer.WriteRecord(values, &lacked);
+        replaced.Add(lacked, core.ToWide(r.text[kName], f));
         written += ok;
     };
     while (ok && !atEnd && core.FindNext(io, key, all, position != 0, position, atEnd, write)) {
@@ -283,6 +312,9 @@ int PhonebookCsvCommand::Export(EngineCore& core, FileIo& io, uint64_t key, Form
         return 1;
     }
     out << "exported " << written << " entries to " << path << "\n";
+    if (replaced.Count())
+        err << path << ": note: " << replaced.Count() << " characters are not in code page " << codec.Number()
+            << " and were written as question marks. Entries: " << ToUtf8(replaced.Names()) << "\n";
     return 0;
 }
 

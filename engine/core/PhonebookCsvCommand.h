@@ -31,8 +31,9 @@ private:
     bool import_ = true;
     std::string file_;
     csv::CsvLayout layout_;
-    bool headings_ = false;    // --headings: match columns by the first row / write a heading row
-    std::optional<bool> utf8_; // unset: UTF-8 for a new-format phonebook, 8-bit for an old one
+    bool headings_ = false;            // --headings: match columns by the first row / write a heading row
+    bool fieldDelimiterGiven_ = false; // else an import takes the file's own (CsvProbe)
+    std::optional<bool> utf8_;         // unset: UTF-8 for a new-format phonebook, 8-bit for an old one
 };
 
 } // namespace pbengine

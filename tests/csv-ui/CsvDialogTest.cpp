@@ -430,19 +430,22 @@ TEST_F(CsvDialogTest, CustomDelimiterCountsWhenTheEditIsLeftAndAnEmptyEditReturn
 TEST_F(CsvDialogTest, SemicolonTypedAsTheFieldDelimiterImportsASemicolonFileEvenWhenEnterConfirms) {
     MakeBook({});
     const std::wstring file = files.File(L"semicolons.csv");
+    // A comma in the first line: the file does not give its delimiter away, the user names it.
     WriteBytes(
         file,
+        "Smith, John;555 0300\r\n"
         "Alice Archer;+1 555 0100;Archer & Co;555 0101;alice@archer.example;7\r\nBob Baker;555 0200\r\n");
     CImportExportDlg dialog(host.Window(), CImportExportDlg::kModeImport, model.get(), true);
     const INT_PTR result = Run(dialog, [&](HWND window) {
         TypePath(window, file);
+        EXPECT_EQ(ChosenItem(window, IDC_CSV_FIELD_DELIMITER), 0);
         ChooseDelimiter(window, IDC_CSV_FIELD_DELIMITER, 2);
         SendDlgItemMessageW(window, IDC_CSV_CUSTOM_FIELD_DELIMITER, WM_CHAR, L';', 1);
         // Enter confirms while the edit still has the focus.
         Key(window, VK_RETURN);
     });
     EXPECT_EQ(result, IDOK);
-    EXPECT_EQ(Stored(), (Entries{kAlice, kBob}));
+    EXPECT_EQ(Stored(), (Entries{kAlice, kBob, {L"Smith, John", L"555 0300"}}));
 }
 
 TEST_F(CsvDialogTest, MovedFieldsKeepTheirCheckMarksAndTheImportReadsValuesInTheirNewOrder) {
@@ -643,12 +646,38 @@ TEST(CsvImportSummary, SaysHowManyRecordsWereNotAddedAndWhy) {
          L"3 of the 5 records in the file were not added to the phonebook.\n\n3 records were not added "
          L"because a "
          L"phonebook holds at most 1000 entries and groups (0 places left)."},
-        {"a record the phonebook refused for its blank name counts only as processed",
-         {2, 1, 0, 0, 0},
-         L"1 of the 2 records in the file were not added to the phonebook."},
+        {"records the phonebook's file could not store",
+         {.processed = 3, .added = 1, .failed = 2},
+         L"2 of the 3 records in the file were not added to the phonebook.\n\n2 of the 2 records were not "
+         L"added "
+         L"because the phonebook could not store them: its file may be read-only, in use or out of reach, or "
+         L"its "
+         L"disk may be full."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CsvImportRun::SummaryText(c.counters), c.text) << c.what;
+}
+
+// What was stored otherwise than the file has it is named even when every record was added; it
+// comes after the reasons for what was not added.
+TEST(CsvImportSummary, NamesTheEntriesThatLostSomethingAndHowTheFileWasRead) {
+    store_test::UseEnglishTexts();
+    csv::ImportCounters counters{.processed = 6, .added = 5, .duplicates = 1};
+    for (const char16_t* name : {u"Anna", u"Bob", u"Cleo", u"Dora"})
+        counters.shortened.Add(1, name);
+    counters.shortened.Add(0, u"Ed");
+    counters.replaced.Add(2, u"\u0141\u00F3d\u017A");
+    counters.readAsCodePage = 1252;
+    EXPECT_EQ(
+        CsvImportRun::SummaryText(counters),
+        L"1 of the 6 records in the file were not added to the phonebook.\n\n1 of the 1 records were not "
+        L"added because the phonebook already holds an entry with the same name and fax number.\n\n"
+        L"4 values were too long for their fields and were shortened. Entries: \"Anna\", \"Bob\", \"Cleo\" "
+        L"\u2026\n\n2 characters are not in code page 1252, which this phonebook uses, and were stored as "
+        L"question marks. Entries: \"\u0141\u00F3d\u017A\"\n\nThe file was read as Windows text (code page "
+        L"1252), not UTF-8.");
+    EXPECT_EQ(CsvImportRun::SummaryText({.processed = 2, .added = 2, .readAsCodePage = 1252}),
+              L"The file was read as Windows text (code page 1252), not UTF-8.");
 }
 
 TEST_F(CsvDialogTest, ImportIntoAPhonebookThatFillsUpCountsTheRecordsOverTheLimit) {
@@ -666,6 +695,144 @@ TEST_F(CsvDialogTest, ImportIntoAPhonebookThatFillsUpCountsTheRecordsOverTheLimi
     EXPECT_EQ(counters.overflow, 2);
     EXPECT_EQ(notice.Message(), CsvImportRun::SummaryText(counters));
     EXPECT_EQ(Stored().size(), static_cast<size_t>(PhonebookDB::MaxRecords));
+}
+
+// A spreadsheet's plain "CSV" imported with the dialog's defaults, values longer than their
+// fields, and letters an old-format phonebook's page lacks: everything is added, and the summary
+// says what arrived otherwise than the file has it.
+TEST_F(CsvDialogTest, ImportSummaryNamesWhatArrivedOtherwiseThanTheFileHasIt) {
+    ASSERT_EQ(GetACP(), 1252u) << "the expectations are written for the Western page of the test's Wine";
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool oldFormat;
+        Entries stored; // by name
+        std::wstring message;
+    } cases[] = {
+        {"8-bit text with the UTF-8 box checked",
+         "M\xFCller,0301234\r\nB\xE4"
+         "ckerei Z\xFCrich,0305678\r\n",
+         false,
+         {{L"B\u00E4ckerei Z\u00FCrich", L"0305678"}, {L"M\u00FCller", L"0301234"}},
+         L"The file was read as Windows text (code page 1252), not UTF-8."},
+        {"a name longer than the 31 characters of its field",
+         "Annabelle Archibald-Worthington III,555 0100\r\nBob,555 0200\r\n",
+         false,
+         {{L"Annabelle Archibald-Worthington", L"555 0100"}, {L"Bob", L"555 0200"}},
+         L"1 values were too long for their fields and were shortened. Entries: \"Annabelle "
+         L"Archibald-Worthington III\""},
+        {"letters an old-format phonebook's page lacks",
+         "\xEF\xBB\xBF\xC5\x81\xC3\xB3"
+         "d\xC5\xBA,555 0100\r\n",
+         true,
+         {{L"?\u00F3d?", L"555 0100"}},
+         L"2 characters are not in code page 1252, which this phonebook uses, and were stored as question "
+         L"marks. Entries: \"\u0141\u00F3d\u017A\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeBook({}, c.oldFormat);
+        const std::wstring file = files.File(L"import.csv");
+        WriteBytes(file, c.bytes);
+        SeenDialog notice;
+        csv::ImportCounters counters;
+        EXPECT_EQ(Import(file, {}, &notice, &counters), IDOK);
+        Entries stored = Stored();
+        std::sort(stored.begin(), stored.end(),
+                  [](const Entry& a, const Entry& b) { return a.name < b.name; });
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(counters.added, counters.processed);
+        EXPECT_EQ(notice.caption, Text(TextId::CsvImportTitle));
+        EXPECT_EQ(notice.Message(), c.message);
+    }
+}
+
+// Records the phonebook's file refuses are counted on their own and said so. The real engine
+// refuses every change to a phonebook opened read-only.
+TEST_F(CsvDialogTest, ImportCountsTheRecordsThePhonebooksFileRefused) {
+    const std::wstring book = MakeBook({kAlice});
+    model->ClosePhonebook();
+    model->store.isNewFormat = 1;
+    ASSERT_TRUE(model->store.Open(book, 0, true));
+    const std::wstring file = files.File(L"two.csv");
+    WriteBytes(file, "Carol,555 0300\r\nDora,555 0400\r\n");
+    SeenDialog notice;
+    csv::ImportCounters counters;
+    EXPECT_EQ(Import(file, {}, &notice, &counters), IDOK);
+    EXPECT_EQ(counters.processed, 2);
+    EXPECT_EQ(counters.failed, 2);
+    EXPECT_EQ(
+        notice.Message(),
+        L"2 of the 2 records in the file were not added to the phonebook.\n\n2 of the 2 records were not "
+        L"added because the phonebook could not store them: its file may be read-only, in use or out of "
+        L"reach, or its disk may be full.");
+    EXPECT_EQ(Stored(), (Entries{kAlice}));
+}
+
+// Rows of nothing but delimiters and blanks, as spreadsheets write empty rows, are passed over
+// like blank lines: every data row is added and nothing is refused, so no summary comes up.
+TEST_F(CsvDialogTest, RowsOfDelimitersAreBlankRows) {
+    const struct {
+        const char* what;
+        std::string bytes;
+    } files_[] = {
+        {"commas",
+         ",,,,,\r\nAlice Archer,+1 555 0100,Archer & Co,555 0101,alice@archer.example,7\r\n,,,,,\r\n"
+         "\r\n , \t,\r\nBob Baker,555 0200\r\n,,,,,\r\n"},
+        {"semicolons, which the file gives away",
+         "Alice Archer;+1 555 0100;Archer & Co;555 0101;alice@archer.example;7\r\n ; ;\r\n;;;;;\r\n\r\n"
+         "Bob Baker;555 0200\r\n ; ;"},
+    };
+    for (const auto& f : files_) {
+        SCOPED_TRACE(f.what);
+        MakeBook({});
+        const std::wstring file = files.File(L"blank rows.csv");
+        WriteBytes(file, f.bytes);
+        csv::ImportCounters counters;
+        EXPECT_EQ(Import(file, {}, nullptr, &counters), IDOK);
+        EXPECT_EQ(counters.processed, 2);
+        EXPECT_EQ(counters.rejected, 0);
+        EXPECT_EQ(Stored(), (Entries{kAlice, kBob}));
+    }
+}
+
+// A semicolon file with its heading row: the dialog shows the file's delimiter as soon as the
+// file is chosen, and the headings box follows every delimiter the user chooses after that, so
+// that OK reads the file exactly as the dialog shows it.
+TEST_F(CsvDialogTest, SemicolonFileWithHeadingsShowsItsDelimiterBeforeOk) {
+    MakeBook({});
+    const std::wstring file = files.File(L"semicolon headings.csv");
+    WriteBytes(
+        file, "Name;Fax number;Organization\r\nM\xC3\xBCller;030 1234;ACME, Inc.\r\nBob Baker;555 0200;\r\n");
+    struct State {
+        int choice;
+        bool customShown;
+        std::wstring custom;
+        bool headingsOffered, headingsChecked;
+        bool operator==(const State&) const = default;
+    };
+    const auto state = [](HWND w) {
+        return State{ChosenItem(w, IDC_CSV_FIELD_DELIMITER), Visible(w, IDC_CSV_CUSTOM_FIELD_DELIMITER),
+                     TextOf(w, IDC_CSV_CUSTOM_FIELD_DELIMITER), Enabled(w, IDC_CSV_HEADINGS),
+                     IsDlgButtonChecked(w, IDC_CSV_HEADINGS) == BST_CHECKED};
+    };
+    CImportExportDlg dialog(host.Window(), CImportExportDlg::kModeImport, model.get(), true);
+    const INT_PTR result = Run(dialog, [&](HWND w) {
+        TypePath(w, file);
+        EXPECT_TRUE(state(w) == (State{2, true, L";", true, true}))
+            << "the file's semicolon, in the custom edit";
+        EXPECT_EQ(dialog.fieldDelimiter, L";");
+        ChooseDelimiter(w, IDC_CSV_FIELD_DELIMITER, 0);
+        EXPECT_TRUE(state(w) == (State{0, false, L";", false, false}))
+            << "with commas the file has no headings";
+        ChooseDelimiter(w, IDC_CSV_FIELD_DELIMITER, 2);
+        Type(w, IDC_CSV_CUSTOM_FIELD_DELIMITER, L";");
+        Key(w, VK_TAB);
+        EXPECT_TRUE(state(w) == (State{2, true, L";", true, true})) << "semicolons again";
+        PressOk(w);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(Stored(), (Entries{{L"Bob Baker", L"555 0200"}, {L"M\u00FCller", L"030 1234", L"ACME, Inc."}}));
 }
 
 // ---- Export --------------------------------------------------------------------------------
@@ -750,6 +917,28 @@ TEST_F(CsvDialogTest, ExportThenImportGivesBackTheSameEntries) {
         EXPECT_EQ(Import(file, c.settings), IDOK);
         EXPECT_EQ(Stored(), original);
     }
+}
+
+// An 8-bit export writes "?" for what the code page lacks and says so once the file is written,
+// naming the entries; the rest of the file is as any export writes it.
+TEST_F(CsvDialogTest, EightBitExportNamesTheEntriesWhoseCharactersThePageLacks) {
+    ASSERT_EQ(GetACP(), 1252u) << "the expectations are written for the Western page of the test's Wine";
+    MakeBook({kBob, {L"\u0141\u00F3d\u017A", L"555 0100"}});
+    const std::wstring file = files.File(L"eight bit.csv");
+    CImportExportDlg dialog(host.Window(), CImportExportDlg::kModeExport, model.get(), true);
+    SeenDialog notice;
+    EXPECT_EQ(Run(dialog,
+                  [&](HWND w) {
+                      Click(w, IDC_CSV_UTF8);
+                      TypePath(w, file);
+                      notice = PressOkForNotice(w);
+                  }),
+              IDOK);
+    EXPECT_EQ(notice.caption, Text(TextId::CsvExportTitle));
+    EXPECT_EQ(notice.Message(), L"2 characters are not in code page 1252 and were written as question marks. "
+                                L"Entries: \"\u0141\u00F3d\u017A\"");
+    EXPECT_EQ(store_test::ReadBytes(file), "Bob Baker,555 0200,,,,\r\n?\xF3"
+                                           "d?,555 0100,,,,\r\n");
 }
 
 TEST_F(CsvDialogTest, ExportAsksBeforeReplacingAFileAndRefusesAReadOnlyOne) {

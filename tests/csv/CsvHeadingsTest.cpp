@@ -109,6 +109,7 @@ const FirstRowCase kFirstRowCases[] = {
     {"no fax heading", u"Name,Phone,E-mail Address", false},
     {"no name heading", u"Company,Fax", false},
     {"a phone pair without its type column is no fax", u"Name,Phone 1 - Value", false},
+    {"a \"#\" column of row numbers, which dials nothing", u"#,Name,Fax", true},
 };
 
 TEST(HeadingRow, IsOfferedOnlyForNameAndFaxHeadingsWithoutAFaxNumber) {
@@ -121,6 +122,56 @@ TEST(HeadingRow, IsOfferedOnlyForNameAndFaxHeadingsWithoutAFaxNumber) {
         std::vector<csv::CsvValue> values;
         ASSERT_EQ(reader.Next(values), csv::ReadStatus::Record);
         EXPECT_EQ(csv::LooksLikeHeadingRow(values, kFaxCharacters), c.headings) << c.what;
+    }
+}
+
+// Which column gives the fax number when the headings leave a choice: the rows after the
+// headings that a look at the file reads judge the columns; a row's own values judge the row.
+struct FaxColumnCase {
+    const char* what;
+    std::string bytes;
+    std::u16string heading; // of the column the fax numbers come from, as the map names it
+    std::vector<std::string> entries;
+};
+
+const FaxColumnCase kFaxColumnCases[] = {
+    {"a \"Fax (home)\" column of notes loses to a business fax of numbers",
+     "Name,Fax (home),Business Fax\r\nAnna,ask Anna,030 1\r\nBob,,030 2\r\n",
+     u"Business Fax",
+     {"Anna|030 1||||", "Bob|030 2||||"}},
+    {"a \"Fax\" column that only says yes or no loses to one of numbers",
+     "Name,Fax,Business Fax\r\nAnna,yes,030 1\r\nBob,no,030 2\r\n",
+     u"Business Fax",
+     {"Anna|030 1||||", "Bob|030 2||||"}},
+    {"any heading that names a fax is a fax column: it gives the numbers an empty business fax lacks",
+     "Name,Business Fax,Fax (home)\r\nAnna,,040 1\r\nBob,,040 2\r\n",
+     u"Fax (home)",
+     {"Anna|040 1||||", "Bob|040 2||||"}},
+    {"a row whose first fax column holds a note takes the number of the next",
+     "Name,Business Fax,Home Fax\r\nAnna,030 1,040 1\r\nBob,see Anna,040 2\r\n",
+     u"Business Fax",
+     {"Anna|030 1||||", "Bob|040 2||||"}},
+    {"row numbers under \"#\" are no field, nor make the row data",
+     "#,Name,Fax\r\n1,Anna,030 1\r\n2,Bob,030 2\r\n3,Cleo,030 3\r\n",
+     u"Fax",
+     {"Anna|030 1||||", "Bob|030 2||||", "Cleo|030 3||||"}},
+    {"running numbers are no field even under a fax heading",
+     "Fax,Name,Business Fax\r\n1,Anna,030 1\r\n2,Bob,030 2\r\n3,Cleo,\r\n",
+     u"Business Fax",
+     {"Anna|030 1||||", "Bob|030 2||||"}},
+    {"consecutive fax numbers are fax numbers, not row numbers",
+     "Name,Fax\r\nSales,0301234\r\nSupport,0301235\r\n",
+     u"Fax",
+     {"Sales|0301234||||", "Support|0301235||||"}},
+};
+
+TEST(HeadingRow, TheFaxComesFromTheColumnOfUsableNumbers) {
+    for (const FaxColumnCase& c : kFaxColumnCases) {
+        SCOPED_TRACE(c.what);
+        const csv::CsvProbe probe = LookAt(c.bytes, HeadingLayout());
+        ASSERT_TRUE(probe.headings);
+        EXPECT_EQ(text::ToUtf8(probe.map.HeadingOf(csv::CsvField::FaxNumber)), text::ToUtf8(c.heading));
+        EXPECT_EQ(Import(c.bytes, HeadingLayout(), SIZE_MAX, 1000, true).entries, c.entries);
     }
 }
 

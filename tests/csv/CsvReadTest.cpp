@@ -21,9 +21,19 @@ struct ReadCase {
     csv::CsvLayout layout;
     std::vector<std::string> entries;
     Counts counts;
+    unsigned readAsCodePage = 0; // a file asked for as UTF-8 that is not: the page it was read in
 };
 
 const std::string kLong(300000, 'x');
+
+// 900 lines, all of them UTF-8 but the last, whose one 8-bit letter makes the whole file 8-bit:
+// the first line's two bytes that look like UTF-8 are two 8-bit letters too.
+std::string BadByteOnLine900() {
+    std::string bytes = "M\xC3\xBCller,1\r\n";
+    for (int line = 2; line < 900; ++line)
+        bytes += "N,2\r\n";
+    return bytes + "Z\xFCrich,3\r\n";
+}
 
 const ReadCase kReadCases[] = {
     {"six values a line; the last line has no line break",
@@ -36,6 +46,16 @@ const ReadCase kReadCases[] = {
      Layout(),
      {"A|1||||", "B|2||||"},
      {2, 2, 0}},
+    {"rows of nothing but delimiters and white space are blank rows, as spreadsheets write them",
+     ",,,,,\r\nA,1\r\n,,,,,\r\n\r\n , ,\t,\r\nB,2\r\n,,,,,",
+     Layout(),
+     {"A|1||||", "B|2||||"},
+     {2, 2, 0}},
+    {"blank rows between semicolons; a quoted empty value makes a row that is no blank row",
+     "A;1\r\n ; ;\r\n;;\r\nB;2\r\n\"\";\r\n",
+     Layout(u"\r\n", u";"),
+     {"A|1||||", "B|2||||"},
+     {3, 2, 1}},
     {"with CR LF chosen, LF alone and CR alone end a record too",
      "A,1\nB,2\rC,3\r\nD,4\n",
      Layout(),
@@ -91,11 +111,11 @@ const ReadCase kReadCases[] = {
      Layout(),
      {"A|1|Org|||"},
      {2, 1, 1}},
-    {"the name from its two parts; with both empty the phonebook refuses it",
+    {"the name from its two parts; with both empty the phonebook refuses it, counted as rejected",
      "John,Smith,1\r\nJohn,,2\r\n,Smith,3\r\n,,4\r\n",
      Layout(u"\r\n", u",", {F::NamePart1, F::NamePart2, F::FaxNumber}),
      {"John Smith|1||||", "John|2||||", "Smith|3||||"},
-     {4, 3, 0}},
+     {4, 3, 1}},
     {"the fields in the layout's order",
      "7,A,1\r\n",
      Layout(u"\r\n", u",", {F::Mailbox, F::Name, F::FaxNumber}),
@@ -131,10 +151,32 @@ const ReadCase kReadCases[] = {
      {"M\xC3\xBCller|1||||", "\xE2\x82\xAC"
                              "uro|2||||"},
      {2, 2, 0}},
-    {"bytes that are no UTF-8 become replacement characters",
-     "A\xFF\xC3,1\r\n",
+    {"a file asked for as UTF-8 that is not is read as Windows-1252, as a spreadsheet's CSV",
+     "M\xFCller,0301234\r\nB\xE4"
+     "ckerei Z\xFCrich,0305678\r\n",
      Layout(),
-     {"A\xEF\xBF\xBD\xEF\xBF\xBD|1||||"},
+     {"M\xC3\xBCller|0301234||||", "B\xC3\xA4"
+                                   "ckerei Z\xC3\xBCrich|0305678||||"},
+     {2, 2, 0},
+     1252},
+    {"a UTF-8 file stays UTF-8", "M\xC3\xBCller,1\r\n", Layout(), {"M\xC3\xBCller|1||||"}, {1, 1, 0}},
+    {"one byte that is no UTF-8, on the last of 900 lines, makes the whole file 8-bit",
+     BadByteOnLine900(),
+     Layout(),
+     {"M\xC3\x83\xC2\xBCller|1||||", "N|2||||", "Z\xC3\xBCrich|3||||"},
+     {900, 3, 0},
+     1252},
+    {"a file that ends inside a UTF-8 sequence is no UTF-8",
+     "1,A\r\n2,B\xC3",
+     Layout(u"\r\n", u",", {F::FaxNumber, F::Name}),
+     {"A|1||||", "B\xC3\x83|2||||"},
+     {2, 2, 0},
+     1252},
+    {"behind a UTF-8 byte-order mark the file is UTF-8 whatever it holds: a bad byte becomes U+FFFD",
+     "\xEF\xBB\xBF"
+     "A\xFC,1\r\n",
+     Layout(),
+     {"A\xEF\xBF\xBD|1||||"},
      {1, 1, 0}},
     {"semicolons as field delimiter",
      "A;1;Org, Inc.\r\n",
@@ -176,6 +218,7 @@ TEST_P(ReadCases, GivesTheEntries) {
         EXPECT_EQ(got.counters.processed, c.counts.processed);
         EXPECT_EQ(got.counters.added, c.counts.added);
         EXPECT_EQ(got.counters.rejected, c.counts.rejected);
+        EXPECT_EQ(got.counters.readAsCodePage, c.readAsCodePage);
     }
 }
 
@@ -185,16 +228,32 @@ INSTANTIATE_TEST_SUITE_P(ReadPieces, ReadCases, ::testing::Values(SIZE_MAX, 1, 2
                                                            : "BytesPerRead" + std::to_string(info.param);
                          });
 
-// The phonebook's answers: each refused record is counted under its reason and the import goes on.
-TEST(CsvImport, CountsDuplicatesAndAFullPhonebook) {
-    const Imported got = Import("A,1\r\nA,1\r\nB,2\r\nC,3\r\nD,4\r\n", Layout(), SIZE_MAX, 2);
-    EXPECT_TRUE(got.read);
-    EXPECT_EQ(got.entries, (std::vector<std::string>{"A|1||||", "B|2||||"}));
-    EXPECT_EQ(got.counters.processed, 5);
-    EXPECT_EQ(got.counters.added, 2);
-    EXPECT_EQ(got.counters.duplicates, 1);
-    EXPECT_EQ(got.counters.overflow, 2);
-    EXPECT_EQ(got.counters.rejected, 0);
+// The phonebook's answers: each refused record is counted under its reason and the import goes
+// on; a failure of the phonebook's file is counted as such, never as merely processed.
+TEST(CsvImport, CountsEachAnswerOfThePhonebook) {
+    const struct {
+        const char* name;
+        int answer;
+    } answers[] = {{"added", 0},        {"blank name", 1}, {"duplicate", 18}, {"full", 16},
+                   {"write failed", 4}, {"read-only", 6},  {"no code", -1},   {"added too", 0}};
+    std::string bytes;
+    for (const auto& a : answers)
+        bytes += std::string(a.name) + ",1\r\n";
+    csv::MemorySource source(bytes);
+    const csv::CsvLayout layout = Layout();
+    const text::Windows1252 codec;
+    csv::CsvReader reader(source, layout, codec);
+    const csv::CsvRecordRules rules(kFaxCharacters, kMailboxCharacters);
+    csv::ImportCounters counters;
+    size_t next = 0;
+    EXPECT_TRUE(csv::CsvImporter().Run(
+        reader, rules, [&](const csv::ImportedEntry&) { return answers[next++].answer; }, counters));
+    EXPECT_EQ(counters.processed, 8);
+    EXPECT_EQ(counters.added, 2);
+    EXPECT_EQ(counters.rejected, 1);
+    EXPECT_EQ(counters.duplicates, 1);
+    EXPECT_EQ(counters.overflow, 1);
+    EXPECT_EQ(counters.failed, 3);
 }
 
 // A source that fails after handing out its first bytes (a share that goes away).

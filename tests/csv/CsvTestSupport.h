@@ -3,6 +3,7 @@
 // of bytes in memory into a phonebook stand-in that answers as the engine does.
 #include "csv/codec/CsvImporter.h"
 #include "csv/codec/CsvLayout.h"
+#include "csv/codec/CsvProbe.h"
 #include "text/CodePage.h"
 #include "csv/codec/MemorySource.h"
 #include "text/Utf8.h"
@@ -35,7 +36,7 @@ inline csv::CsvLayout Layout(std::u16string record = u"\r\n", std::u16string fie
 // "name|fax|organization|phone|email|mailbox", in UTF-8.
 inline std::string Line(const csv::ImportedEntry& e) {
     return text::ToUtf8(e.name + u"|" + e.faxNumber + u"|" + e.organization + u"|" + e.phoneNumber + u"|" +
-                       e.emailAddress + u"|" + e.mailbox);
+                        e.emailAddress + u"|" + e.mailbox);
 }
 
 struct Imported {
@@ -44,10 +45,23 @@ struct Imported {
     csv::ImportCounters counters;
 };
 
+// What the file's start shows (CsvProbe), as the dialog looks at it when the file is chosen.
+inline csv::CsvProbe LookAt(const std::string& bytes, const csv::CsvLayout& layout,
+                            bool findDelimiter = false, size_t piece = SIZE_MAX) {
+    csv::MemorySource source(bytes, piece);
+    const text::Windows1252 codec;
+    csv::CsvReader reader(source, layout, codec);
+    csv::CsvProbe probe;
+    probe.Look(reader, kFaxCharacters, findDelimiter);
+    return probe;
+}
+
 // Imports into a stand-in phonebook that refuses a blank name (1), a name and fax number it
 // already holds (18) and anything past `capacity` entries (16), as the store and engine do.
+// With `headings`, the columns are those a look at the file matched first.
 inline Imported Import(const std::string& bytes, const csv::CsvLayout& layout, size_t piece = SIZE_MAX,
                        size_t capacity = 1000, bool headings = false) {
+    const csv::CsvProbe probe = headings ? LookAt(bytes, layout, false, piece) : csv::CsvProbe();
     csv::MemorySource source(bytes, piece);
     const text::Windows1252 codec;
     csv::CsvReader reader(source, layout, codec);
@@ -64,7 +78,8 @@ inline Imported Import(const std::string& bytes, const csv::CsvLayout& layout, s
         result.entries.push_back(Line(e));
         return 0;
     };
-    result.read = csv::CsvImporter().Run(reader, rules, add, result.counters, headings);
+    result.read =
+        csv::CsvImporter().Run(reader, rules, add, result.counters, headings ? &probe.map : nullptr);
     return result;
 }
 

@@ -187,6 +187,118 @@ TEST_F(CsvTool, RefusalsAndFailures) {
     EXPECT_NE(rejected.err.find("nothing was imported"), std::string::npos);
 }
 
+// A spreadsheet's plain "CSV" is 8-bit: imported without options into a new-format phonebook,
+// its letters arrive as they are, and a note says how the file was read. A single "ü" goes both
+// ways: in from either encoding, out in either.
+TEST_F(CsvTool, EightBitFilesAreReadInTheAnsiPageAndTheNoteSaysSo) {
+    const std::string note = ": note: The file was read as Windows text (code page 1252), not UTF-8.\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string list;
+        bool noted;
+    } cases[] = {
+        {"a spreadsheet's CSV",
+         "M\xFCller,0301234\r\nB\xE4"
+         "ckerei Z\xFCrich,0305678\r\n",
+         "entry\t1\tM\xC3\xBCller\t0301234\t\t\t\t\nentry\t2\tB\xC3\xA4"
+         "ckerei Z\xC3\xBCrich\t0305678\t\t\t\t\n",
+         true},
+        {"a single \"\xC3\xBC\" in 8 bits", "\xFC,1\r\n", "entry\t1\t\xC3\xBC\t1\t\t\t\t\n", true},
+        {"a single \"\xC3\xBC\" in UTF-8", "\xC3\xBC,1\r\n", "entry\t1\t\xC3\xBC\t1\t\t\t\t\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string book = Book("a.qpb");
+        const std::string csvFile = File("in.csv", c.bytes);
+        const ToolRun run = Tool({"import-csv", book, csvFile});
+        EXPECT_EQ(run.code, 0);
+        EXPECT_EQ(run.err, c.noted ? csvFile + note : "");
+        EXPECT_EQ(Tool({"list", book}).out, c.list);
+        fs::remove(book);
+    }
+
+    const std::string book = Book("a.qpb");
+    ASSERT_EQ(Tool({"import-csv", book, File("in.csv", "\xFC,1\r\n")}).code, 0);
+    EXPECT_EQ(Tool({"export-csv", book, Path("ansi.csv"), "--encoding", "ansi"}).code, 0);
+    EXPECT_EQ(Read(Path("ansi.csv")), "\xFC,1,,,,\r\n");
+    EXPECT_EQ(Tool({"export-csv", book, Path("utf8.csv")}).code, 0);
+    EXPECT_EQ(Read(Path("utf8.csv")), "\xC3\xBC,1,,,,\r\n");
+}
+
+// A semicolon file with its heading row, as spreadsheets in much of Europe save it, imports
+// with --headings alone: the delimiter comes from the file. So does that of a semicolon file
+// without headings, where the comma was only the default.
+TEST_F(CsvTool, TheFieldDelimiterComesFromTheFileUnlessOneIsGiven) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> options;
+        std::string out, list;
+    } cases[] = {
+        {"headings and semicolons, with blank rows",
+         "Name;Fax number;Organization\r\nM\xC3\xBCller;030-1234;ACME\r\n ; ;\r\n;;\r\nAnna;040 1;\r\n",
+         {"--headings"},
+         "processed 2, added 2, rejected 0, duplicates 0, full 0, failed 0, no fax number 0\n",
+         "entry\t1\tM\xC3\xBCller\t0301234\tACME\t\t\t\nentry\t2\tAnna\t040 1\t\t\t\t\n"},
+        {"semicolons without headings",
+         "Anna;040 1\r\n",
+         {},
+         "processed 1, added 1, rejected 0, duplicates 0, full 0, failed 0\n",
+         "entry\t1\tAnna\t040 1\t\t\t\t\n"},
+        {"a delimiter given stands",
+         "Anna;040 1\r\n",
+         {"--field-delimiter", "comma"},
+         "processed 1, added 0, rejected 1, duplicates 0, full 0, failed 0\n",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string book = Book("a.qpb");
+        std::vector<std::string> args = {"import-csv", book, File("in.csv", c.bytes)};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        EXPECT_EQ(Tool(args).out, c.out);
+        EXPECT_EQ(Tool({"list", book}).out, c.list);
+        fs::remove(book);
+    }
+}
+
+// What did not arrive as it was is named on stderr: values cut at their field's width, and
+// characters an 8-bit page lacks, stored or written as "?".
+TEST_F(CsvTool, NotesNameTheEntriesThatLostSomething) {
+    const std::string lodz = "\xC5\x81\xC3\xB3"
+                             "d\xC5\xBA"; // four letters, two of them not in Windows-1252
+    const std::string longName(40, 'L');
+    const std::string csvFile = File("in.csv", lodz + ",1\r\n" + longName + ",2\r\nAnna,3\r\n");
+
+    const std::string book = Book("a.qpb");
+    const ToolRun newFormat = Tool({"import-csv", book, csvFile});
+    EXPECT_EQ(newFormat.err,
+              csvFile + ": note: 1 values were too long for their fields and were shortened. Entries: \"" +
+                  longName + "\"\n");
+    const ToolRun exported = Tool({"export-csv", book, Path("out.csv"), "--encoding", "ansi"});
+    EXPECT_EQ(exported.code, 0);
+    EXPECT_EQ(Read(Path("out.csv")), "?\xF3"
+                                     "d?,1,,,,\r\n" +
+                                         std::string(31, 'L') + ",2,,,,\r\nAnna,3,,,,\r\n");
+    EXPECT_EQ(exported.err, Path("out.csv") +
+                                ": note: 2 characters are not in code page 1252 and were written as "
+                                "question marks. Entries: \"" +
+                                lodz + "\"\n");
+
+    const std::string old = Book("a.pb", true);
+    const ToolRun oldFormat = Tool({"import-csv", old, csvFile, "--encoding", "utf8"});
+    EXPECT_EQ(oldFormat.err,
+              csvFile + ": note: 1 values were too long for their fields and were shortened. Entries: \"" +
+                  longName + "\"\n" + csvFile +
+                  ": note: 2 characters are not in code page 1252, which this phonebook uses, and "
+                  "were stored as question marks. Entries: \"" +
+                  lodz + "\"\n");
+    const std::string list = Tool({"list", old}).out;
+    EXPECT_EQ(list.substr(0, list.find('\n') + 1), "entry\t1\t?\xC3\xB3"
+                                                   "d?\t1\t\t\t\t\n");
+}
+
 // An address-book export matched by its headings; then our own export with headings, which
 // imports back into an empty phonebook as the same list.
 TEST_F(CsvTool, HeadingsMatchColumnsAndExportImportsBack) {

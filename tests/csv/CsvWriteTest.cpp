@@ -55,10 +55,10 @@ const WriteCase kWriteCases[] = {
      {{u"Jean-Luc", u"030-1", u"555-1"}},
      "Jean-Luc,\"030-1\",555-1\r\n"},
     {"no field: a record delimiter per entry", Layout(u"\r\n", u",", {}), {{}, {}}, "\r\n\r\n"},
-    {"a lone empty value is quoted, so that it does not read as a blank line",
-     Layout(u"\r\n", u",", {F::Name}),
-     {{u""}, {u"A"}},
-     "\"\"\r\nA\r\n"},
+    {"the first of a record of empty values is quoted, so that it does not read as a blank row",
+     Layout(u"\r\n", u",", {F::Name, F::FaxNumber}),
+     {{u"", u""}, {u"A", u""}},
+     "\"\",\r\nA,\r\n"},
     {"8-bit: Windows-1252, with \"?\" for what it lacks (one for a character beyond the BMP)",
      Layout(u"\r\n", u",", kDefaultFields, false),
      {{u"M\u00fcller \u20ac", u"1", u"\u03a9", u"\U0001F600"}},
@@ -140,6 +140,34 @@ TEST(CsvWriter, EightBitExportImportsBackWithQuestionMarksForWhatThePageLacks) {
     const Imported back =
         Import(Write(layout, {{u"M\u00fcller, \u00c5sa", u"1", u"\u20ac \u03a9", u"", u"", u""}}), layout);
     EXPECT_EQ(back.entries, (std::vector<std::string>{"M\xC3\xBCller, \xC3\x85sa|1|\xE2\x82\xAC ?|||"}));
+}
+
+// The export tells the user how many characters became "?": each record says how many of its own.
+TEST(CsvWriter, CountsTheCharactersThePageLacksInEachRecord) {
+    const struct {
+        const char* what;
+        bool utf8;
+        std::vector<std::u16string> values;
+        size_t replaced;
+    } cases[] = {
+        {"all of them in the page", false, {u"M\u00fcller \u20ac", u"1"}, 0},
+        {"a Greek letter and a character beyond the BMP", false, {u"\u03a9", u"1", u"\U0001F600"}, 2},
+        {"a first value written twice, the second time quoted, is counted once",
+         false,
+         {u"\u00ef\u00bb\u00bf\u03a9", u"1"},
+         1},
+        {"UTF-8 holds them all", true, {u"\u03a9", u"\U0001F600"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        csv::MemorySink sink;
+        const text::Windows1252 codec;
+        const csv::CsvLayout layout = Layout(u"\r\n", u",", kDefaultFields, c.utf8);
+        csv::CsvWriter writer(sink, layout, codec);
+        size_t replaced = 99;
+        EXPECT_TRUE(writer.WriteRecord(c.values, &replaced));
+        EXPECT_EQ(replaced, c.replaced);
+    }
 }
 
 // A sink that fails as a full disk or a lost share does: at one write, or only when the system

@@ -1,0 +1,33 @@
+#pragma once
+#include "csv/codec/CsvHeadings.h"
+#include "csv/codec/CsvReader.h"
+
+#include <string>
+
+namespace csv {
+
+// A look at the start of a file before it is imported: the field delimiter it is written with,
+// and whether its first row is a row of headings, with the columns they match. The CSV dialog
+// looks when a file is chosen, shows what it found, and imports with exactly that at OK; pbtool
+// looks before it imports.
+//
+// The delimiter is taken from the file's first line when that line, read with it, is a row of
+// headings (address books and spreadsheets write their own delimiter: ";" in much of Europe),
+// and when the delimiter asked for is the comma, which the line lacks while it holds a ";" or a
+// tab. Otherwise the one asked for stands.
+class CsvProbe {
+public:
+    // The records after a heading row read to judge its columns (CsvHeadingMap).
+    static constexpr size_t kSampleRows = 20;
+
+    // Reads the start of the file through `reader`, which must not have given a record yet and
+    // is used up. `findDelimiter`: the delimiter may come from the file (else the reader's
+    // stands); `faxCharacters`: what a fax number may hold (text 593).
+    void Look(CsvReader& reader, const std::u16string& faxCharacters, bool findDelimiter);
+
+    std::u16string fieldDelimiter; // what to read the file with
+    bool headings = false;         // the first record is a row of headings that can be matched
+    CsvHeadingMap map;             // the columns the headings match (when `headings`)
+};
+
+} // namespace csv
