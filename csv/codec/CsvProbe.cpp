@@ -6,6 +6,10 @@
 namespace csv {
 namespace {
 
+bool IsLineBreakByte(char b) {
+    return b == '\n' || b == '\r' || b == '\f';
+}
+
 // The field delimiters a file's first line can give away, in the order that settles a tie.
 constexpr std::array<std::u16string_view, 3> kCandidates = {u",", u";", u"\t"};
 
@@ -84,6 +88,36 @@ void CsvProbe::Look(CsvReader& reader, const std::u16string& faxCharacters, bool
             break;
     }
     map = CsvHeadingMap(first, sample, faxCharacters);
+}
+
+bool CsvProbe::ReadStart(ByteSource& source, std::string& bytes) {
+    bytes.assign(kLookBytes + 1, '\0'); // one byte more tells whether the file goes on
+    size_t have = 0;
+    while (have < bytes.size()) {
+        size_t got = 0;
+        const ReadResult result = source.Read(bytes.data() + have, bytes.size() - have, &got);
+        if (result == ReadResult::Error)
+            return false;
+        if (result == ReadResult::End)
+            break;
+        have += got;
+    }
+    bytes.resize(have);
+    if (have <= kLookBytes)
+        return true;
+    bytes.resize(kLookBytes);
+    size_t end = bytes.size();
+    while (end > 0 && !IsLineBreakByte(bytes[end - 1]))
+        --end;
+    if (end == 0)
+        return false;
+    // UTF-16 keeps a line break's other byte (and every character) whole: an even length.
+    const bool utf16 = bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') ||
+                                             (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
+    if (utf16 && end % 2 != 0)
+        ++end;
+    bytes.resize(end);
+    return true;
 }
 
 } // namespace csv

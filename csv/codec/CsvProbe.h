@@ -19,6 +19,16 @@ class CsvProbe {
 public:
     // The records after a heading row read to judge its columns (CsvHeadingMap).
     static constexpr size_t kSampleRows = 20;
+    // How much of a file a look reads at most: enough for any heading row and the rows after it,
+    // and a bound on what choosing a file costs (a file of hundreds of megabytes without a line
+    // break must not hold up the dialog; the import itself still reads long records whole).
+    static constexpr size_t kLookBytes = 64 * 1024;
+
+    // The start of the file that a look reads: the whole file when it is no longer than
+    // kLookBytes, else its first kLookBytes cut after their last line break, so that no record
+    // (and no character) is looked at half. False when the file could not be read, or when its
+    // first kLookBytes hold no line break: such a file has no row to look at.
+    static bool ReadStart(ByteSource& source, std::string& bytes);
 
     // Reads the start of the file through `reader`, which must not have given a record yet and
     // is used up. `findDelimiter`: the delimiter may come from the file (else the reader's

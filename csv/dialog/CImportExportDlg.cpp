@@ -11,6 +11,7 @@
 #include "csv/dialog/CsvImportRun.h"
 #include "csv/codec/CsvHeadings.h"
 #include "csv/codec/CsvProbe.h"
+#include "csv/codec/MemorySource.h"
 #include "text/CodePage.h"
 #include "csv/win/Win32File.h"
 #include "lang/TextIds.h"
@@ -329,8 +330,10 @@ void CImportExportDlg::OnCommand(int id, int code) {
             OnCustomDelimiterLeft(id);
         break;
     case IDC_CSV_PATH:
-        if (code == EN_CHANGE && mode == kModeImport)
-            LookAtFile(true);
+        // Not at every key: a partly typed path would be asked of the file system (which stalls
+        // on a slow share) and a file read for each one.
+        if (code == EN_KILLFOCUS && mode == kModeImport)
+            LookAtChosenFile();
         break;
     case IDC_CSV_HEADINGS:
         if (code == BN_CLICKED) {
@@ -457,23 +460,37 @@ void CImportExportDlg::Browse() {
                                   exporting ? kExportBrowseOptions : kImportBrowseOptions, filter, window);
     chooser.title = Text(exporting ? TextId::CsvExportFileDialogTitle : TextId::CsvImportFileDialogTitle);
     DWORD error = 0;
-    if (chooser.Run(error))
+    if (chooser.Run(error)) {
         SetDlgItemTextW(window, IDC_CSV_PATH, chooser.GetPath().c_str());
+        if (!exporting)
+            LookAtChosenFile();
+    }
+}
+
+void CImportExportDlg::LookAtChosenFile() {
+    if (WindowText(GetDlgItem(window, IDC_CSV_PATH)) != lookedAtFile_)
+        LookAtFile(true);
 }
 
 void CImportExportDlg::LookAtFile(bool findDelimiter) {
     const std::wstring file = WindowText(GetDlgItem(window, IDC_CSV_PATH));
+    lookedAtFile_ = file;
     bool offered = false;
     csv::CsvHeadingMap map;
-    // Only a file that is there is opened: the edit changes with every key the user types.
     const DWORD attributes = file.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(file.c_str());
-    if (model && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        if (std::unique_ptr<csv::ByteSource> source = OpenFileToRead(file)) {
+    std::string start;
+    std::unique_ptr<csv::ByteSource> source;
+    if (model && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        source = OpenFileToRead(file);
+    if (source && csv::CsvProbe::ReadStart(*source, start)) {
+        source.reset(); // the file is not held open while the dialog waits
+        csv::MemorySource head(std::move(start));
+        {
             csv::CsvLayout layout = Layout();
             layout.columns = csv::CsvHeadingMap::kMaxColumns;
-            csv::CsvReader reader(*source, layout, text::SystemCodePage());
-            // A file's own delimiter is shown once, when the file is chosen; the same file again
-            // (its path typed a key at a time) leaves the user's choice as it stands.
+            csv::CsvReader reader(head, layout, text::SystemCodePage());
+            // A file's own delimiter is shown once, when the file is chosen; the same file looked
+            // at again (another encoding or record delimiter chosen) leaves the user's choice.
             const bool newFile = findDelimiter && file != delimiterFile_;
             csv::CsvProbe probe;
             probe.Look(reader, AsU16(model->faxCharacters), newFile);
@@ -486,7 +503,7 @@ void CImportExportDlg::LookAtFile(bool findDelimiter) {
         }
     }
     // A file newly offering headings: on, since such a file's columns are rarely our fields in
-    // our order. The same file again (the path is typed a key at a time): the user's choice stands.
+    // our order. The same file looked at again: the user's choice stands.
     if (offered && file != offeredFile_) {
         useHeadings = true;
         offeredFile_ = file;
@@ -542,7 +559,9 @@ void CImportExportDlg::OnOk() {
             EndDialog(window, IDOK);
         return;
     }
-    // The columns matched are those the user saw matched: the file is not looked at again here.
+    // The columns matched are those the user saw matched: the file is not looked at again here,
+    // unless its path was typed and confirmed with Enter, so that nobody has looked at it yet.
+    LookAtChosenFile();
     if (MatchHeadings()) {
         if (RunImport())
             EndDialog(window, IDOK);

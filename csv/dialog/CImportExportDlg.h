@@ -126,7 +126,11 @@ private:
     // the user sees it before OK. Offers matching by headings when the first record is a row of
     // headings (checked when it newly is; off and disabled when it is not), and keeps the
     // columns they match.
+    // Reads at most the file's first CsvProbe::kLookBytes; the file is looked at when it is
+    // chosen (Browse, or the path edit left), not at every key typed into the path.
     void LookAtFile(bool findDelimiter);
+    // Looks at the file the path edit names unless that file was looked at already.
+    void LookAtChosenFile();
     // Chooses `delimiter` in the field delimiter list: its own item, or the custom one with the
     // delimiter in the edit beside it.
     void ShowFieldDelimiter(const std::wstring& delimiter);
@@ -145,6 +149,7 @@ private:
     bool headingsOffered_ = false;
     std::wstring offeredFile_;   // the file that last offered headings
     std::wstring delimiterFile_; // the file whose field delimiter was last looked for
+    std::wstring lookedAtFile_;  // the file the last look was at (empty: none yet)
     csv::CsvHeadingMap headingMap_;
     ImageButton browseButton_;
     ImageButton upButton_;

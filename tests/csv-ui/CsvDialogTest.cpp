@@ -16,6 +16,7 @@
 #include "app/Application.h"
 #include "csv/codec/ByteSink.h"
 #include "csv/codec/ByteSource.h"
+#include "csv/codec/CsvProbe.h"
 #include "csv/dialog/CImportExportDlg.h"
 #include "csv/dialog/CsvImportRun.h"
 #include "lang/TextIds.h"
@@ -89,8 +90,11 @@ void WriteBytes(const std::wstring& path, const std::string& bytes) {
 
 // ---- What a person does in the dialog ----------------------------------------------------
 
+// Types the path and moves on to the delimiters, as a person does: the dialog looks at the file
+// once the path edit is left, not at every key.
 void TypePath(HWND dialog, const std::wstring& path) {
     Type(dialog, IDC_CSV_PATH, path);
+    SetFocus(GetDlgItem(dialog, IDC_CSV_FIELD_DELIMITER));
 }
 
 int SelectedField(HWND dialog) {
@@ -794,6 +798,50 @@ TEST_F(CsvDialogTest, RowsOfDelimitersAreBlankRows) {
         EXPECT_EQ(counters.rejected, 0);
         EXPECT_EQ(Stored(), (Entries{kAlice, kBob}));
     }
+}
+
+// Counts the bytes the dialog reads from a real file.
+class CountingSource : public csv::ByteSource {
+public:
+    CountingSource(std::unique_ptr<csv::ByteSource> file, size_t& count) : file_(std::move(file)), count_(count) {}
+    csv::ReadResult Read(void* buffer, size_t size, size_t* got) override {
+        const csv::ReadResult result = file_->Read(buffer, size, got);
+        if (result == csv::ReadResult::Ok)
+            count_ += *got;
+        return result;
+    }
+
+private:
+    std::unique_ptr<csv::ByteSource> file_;
+    size_t& count_;
+};
+
+// A file of megabytes without a line break (a broken export, a file chosen by mistake): choosing
+// it reads no more than the start a look needs, and offers no headings; OK then reads it whole as
+// one record and refuses it with the summary, instead of the dialog stalling at every key.
+TEST_F(CsvDialogTest, AHugeFileWithoutLineBreaksIsLookedAtOnlyInPart) {
+    MakeBook({});
+    const std::wstring file = files.File(L"one long line.csv");
+    WriteBytes(file, std::string(8u << 20, 'x'));
+    size_t read = 0;
+    DialogWithFiles dialog(host.Window(), CImportExportDlg::kModeImport, model.get(), true);
+    dialog.source = [&] { return std::make_unique<CountingSource>(dialog.CImportExportDlg::OpenFileToRead(file), read); };
+    SeenDialog notice;
+    const INT_PTR result = Run(dialog, [&](HWND w) {
+        Type(w, IDC_CSV_PATH, file);
+        EXPECT_EQ(read, 0u) << "nothing is read while the path is typed";
+        SetFocus(GetDlgItem(w, IDC_CSV_FIELD_DELIMITER));
+        EXPECT_GT(read, 0u);
+        EXPECT_LE(read, csv::CsvProbe::kLookBytes + 1);
+        EXPECT_FALSE(Enabled(w, IDC_CSV_HEADINGS));
+        read = 0;
+        notice = PressOkForNotice(w);
+        EXPECT_EQ(read, 8u << 20) << "the import reads the record whole";
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(dialog.counters.rejected, 1);
+    EXPECT_FALSE(notice.Message().empty());
+    EXPECT_TRUE(Stored().empty());
 }
 
 // A semicolon file with its heading row: the dialog shows the file's delimiter as soon as the

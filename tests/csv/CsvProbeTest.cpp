@@ -79,4 +79,36 @@ TEST(FileDelimiter, ASemicolonFileWithHeadingsImportsItsEntries) {
     EXPECT_EQ(counters.readAsCodePage, 1252u);
 }
 
+// What a look reads of a file: a bounded start that ends between two records.
+TEST(CsvProbeStart, ReadsABoundedStartThatEndsAtALineBreak) {
+    const size_t bound = csv::CsvProbe::kLookBytes;
+    const std::string line(99, 'a');
+    std::string lines;
+    while (lines.size() < bound + 500)
+        lines += line + "\n"; // 100 bytes a line
+    const struct {
+        const char* what;
+        std::string file;
+        bool looked;
+        size_t kept;
+    } cases[] = {
+        {"a small file whole", "Name,Fax\r\nAnna,1", true, 16},
+        {"exactly the bound, whole", std::string(bound, 'x'), true, bound},
+        {"a long file up to its last line break within the bound", lines, true, bound - bound % 100},
+        {"no line break within the bound: nothing to look at", std::string(bound + 1, 'x'), false, 0},
+        {"UTF-16 keeps its units whole", "\xFF\xFE" + std::string(bound - 3, 'a') + "\n" + std::string(9, 'b'), true,
+         bound},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        csv::MemorySource source(c.file, 4096);
+        std::string start;
+        EXPECT_EQ(csv::CsvProbe::ReadStart(source, start), c.looked);
+        if (c.looked) {
+            EXPECT_EQ(start.size(), c.kept);
+            EXPECT_EQ(start, c.file.substr(0, c.kept));
+        }
+    }
+}
+
 } // namespace
