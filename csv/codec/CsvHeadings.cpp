@@ -1,5 +1,7 @@
 #include "csv/codec/CsvHeadings.h"
 
+#include "csv/codec/CsvRecordRules.h"
+
 #include <algorithm>
 #include <string_view>
 
@@ -124,9 +126,7 @@ bool IsDigit(char16_t c) {
 // A value the record rules would take for a fax number, with a digit in it: "#" or "*" alone
 // (headings, marks) dial nothing.
 bool IsUsableFaxNumber(const CsvValue& value, const std::u16string& faxCharacters) {
-    std::u16string text = value.quoted ? value.text : Trimmed(value.text);
-    if (!value.quoted)
-        std::erase(text, u'-');
+    const std::u16string text = CsvRecordRules::FieldText(CsvField::FaxNumber, value);
     return std::any_of(text.begin(), text.end(), IsDigit) &&
            std::all_of(text.begin(), text.end(),
                        [&](char16_t c) { return faxCharacters.find(c) != std::u16string::npos; });

@@ -71,7 +71,7 @@ const HeadingCase kHeadingCases[] = {
      "\xD7\x9E\xD7\xA1\xD7\xA4\xD7\xA8 \xD7\xA4\xD7\xA7\xD7\xA1,\xD7\xA9\xD7\x9D," // fax number, name
      "\xD7\xAA\xD7\x99\xD7\x91\xD7\xAA \xD7\x93\xD7\x95\xD7\x90\xD7\xA8\r\n"       // mailbox
      "\"030-12\",Anna,7\r\n",
-     {"Anna|030-12||||7"},
+     {"Anna|03012||||7"},
      1,
      0,
      0},
