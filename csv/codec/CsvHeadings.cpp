@@ -50,6 +50,14 @@ constexpr HeadingRow kHeadings[] = {
     {u"primary phone", CsvField::PhoneNumber, 3},
     {u"phone", CsvField::PhoneNumber, 4},
     {u"phone # - value", CsvField::PhoneNumber, 5, TypeRule::NotFax},
+    // A row whose business phone is empty often still holds a number to call: these come after
+    // the columns above, all of one rank, so the first that holds a value in the row wins in
+    // the file's order. Another person's number ("Assistant's Phone") and a fax or pager are
+    // not the entry's phone.
+    {u"company main phone", CsvField::PhoneNumber, 6},
+    {u"home phone", CsvField::PhoneNumber, 6},
+    {u"mobile phone", CsvField::PhoneNumber, 6},
+    {u"other phone", CsvField::PhoneNumber, 6},
     {u"e-mail address", CsvField::EmailAddress, 1},
     {u"primary email", CsvField::EmailAddress, 2},
     {u"e-mail 1 - value", CsvField::EmailAddress, 3},
@@ -75,6 +83,10 @@ constexpr ShippedText kShippedTexts[] = {
 
 bool IsBlank(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f';
+}
+
+bool IsDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
 }
 
 std::u16string Trimmed(std::u16string_view s) {
@@ -117,10 +129,6 @@ bool Fits(const std::u16string& heading, std::u16string_view pattern, std::u16st
 
 bool SaysFax(const std::u16string& type) {
     return Normalized(type).find(u"fax") != std::u16string::npos;
-}
-
-bool IsDigit(char16_t c) {
-    return c >= u'0' && c <= u'9';
 }
 
 // A value the record rules would take for a fax number, with a digit in it: "#" or "*" alone

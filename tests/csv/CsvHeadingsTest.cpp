@@ -75,6 +75,28 @@ const HeadingCase kHeadingCases[] = {
      1,
      0,
      0},
+    {"a desktop mail client's export, every value quoted: the fax loses its dashes all the same; "
+     "an empty business phone gives way to the first other phone of the row in file order (company "
+     "main, home, mobile, other), after the primary phone, never to another's phone, a fax or a pager",
+     "\"First Name\",\"Last Name\",\"Company\",\"Assistant's Phone\",\"Business Fax\",\"Business Phone\","
+     "\"Company Main Phone\",\"Home Fax\",\"Home Phone\",\"Mobile Phone\",\"Other Fax\",\"Other Phone\","
+     "\"Pager\",\"Primary Phone\",\"E-mail Address\"\r\n"
+     "\"Anna\",\"Berg\",\"ACME\",\"\",\"(123) 555-1111\",\"(123) 555-1000\",\"(123) 555-1999\",\"\",\"\","
+     "\"(123) 555-1200\",\"\",\"\",\"\",\"\",\"anna@example.org\"\r\n"
+     "\"Bob\",\"Ray\",\"Shop\",\"(123) 555-2900\",\"(123) 555-2222\",\"\",\"(123) 555-2000\",\"\","
+     "\"(123) 555-2100\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
+     "\"Cleo\",\"Dorn\",\"\",\"\",\"\",\"\",\"\",\"(123) 555-3333\",\"\",\"(123) 555-3100\",\"\","
+     "\"(123) 555-3200\",\"\",\"\",\"\"\r\n"
+     "\"Dan\",\"Eck\",\"\",\"\",\"(123) 555-4444\",\"\",\"\",\"\",\"\",\"\",\"(123) 555-4445\",\"\","
+     "\"(123) 555-4900\",\"\",\"\"\r\n"
+     "\"Eva\",\"Frei\",\"\",\"\",\"(123) 555-5555\",\"\",\"(123) 555-5000\",\"\",\"\",\"\",\"\",\"\",\"\","
+     "\"(123) 555-5100\",\"\"\r\n",
+     {"Anna Berg|(123) 5551111|ACME|(123) 555-1000|anna@example.org|", "Bob Ray|(123) 5552222|Shop|(123) 555-2000||",
+      "Cleo Dorn|(123) 5553333||(123) 555-3100||", "Dan Eck|(123) 5554444||||",
+      "Eva Frei|(123) 5555555||(123) 555-5100||"},
+     5,
+     0,
+     0},
     {"a heading row alone: nothing processed", "Name,Fax\r\n", {}, 0, 0, 0},
 };
 
