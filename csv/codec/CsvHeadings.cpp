@@ -113,6 +113,31 @@ std::u16string Normalized(std::u16string_view s) {
     return out;
 }
 
+// An older web-mail export heads its columns "Section 1 - Fax", "Section 1 - Company" (a
+// contact's second address is "Section 2 - ..."): the part after the section names the field.
+std::u16string WithoutSection(const std::u16string& heading) {
+    constexpr std::u16string_view kSection = u"section";
+    if (heading.compare(0, kSection.size(), kSection) != 0)
+        return heading;
+    size_t at = kSection.size();
+    const auto skipBlanks = [&] {
+        while (at < heading.size() && IsBlank(heading[at]))
+            ++at;
+    };
+    skipBlanks();
+    const size_t digits = at;
+    while (at < heading.size() && IsDigit(heading[at]))
+        ++at;
+    if (at == digits)
+        return heading;
+    skipBlanks();
+    if (at == heading.size() || heading[at] != u'-')
+        return heading;
+    ++at;
+    skipBlanks();
+    return at == heading.size() ? heading : heading.substr(at);
+}
+
 // Whether `heading` fits `pattern`; a "#" of the pattern takes one or more digits, which go
 // to `number`.
 bool Fits(const std::u16string& heading, std::u16string_view pattern, std::u16string& number) {
@@ -176,7 +201,7 @@ CsvHeadingMap::CsvHeadingMap(const std::vector<CsvValue>& headings, const Rows& 
     : faxCharacters_(std::move(faxCharacters)) {
     std::vector<std::u16string> normalized;
     for (const CsvValue& h : headings)
-        normalized.push_back(Normalized(h.text));
+        normalized.push_back(WithoutSection(Normalized(h.text)));
     const auto indexOf = [&normalized](const std::u16string& heading) {
         const auto at = std::find(normalized.begin(), normalized.end(), heading);
         return at == normalized.end() ? std::u16string::npos : static_cast<size_t>(at - normalized.begin());

@@ -97,6 +97,15 @@ const HeadingCase kHeadingCases[] = {
      5,
      0,
      0},
+    {"an older web-mail export's \"Section N - Field\" headings name the field after the section",
+     "Name,Section 1 - Email,Section 1 - Phone,Section 1 - Fax,Section 1 - Company,Section 2 - Fax\r\n"
+     "Anna Berg,anna@example.org,555-1000,555-1111,ACME,\r\n"
+     "Bob Ray,,,,Shop,555-2222\r\n"
+     "Cleo,,555-3000,,,\r\n",
+     {"Anna Berg|5551111|ACME|555-1000|anna@example.org|", "Bob Ray|5552222|Shop|||"},
+     3,
+     1,
+     1},
     {"a heading row alone: nothing processed", "Name,Fax\r\n", {}, 0, 0, 0},
 };
 
@@ -202,6 +211,11 @@ TEST(HeadingRow, NamesTheHeadingTakenForEachField) {
     EXPECT_EQ(map.HeadingOf(csv::CsvField::FaxNumber), u"Business Fax");
     EXPECT_EQ(map.HeadingOf(csv::CsvField::Name), u"Display Name");
     EXPECT_EQ(map.HeadingOf(csv::CsvField::Mailbox), u"");
+
+    // A section's "Fax" is a "Fax", ranked ahead of a home fax, however the section is written.
+    const csv::CsvHeadingMap sections({{u"Home Fax"}, {u"SECTION 2- Fax"}, {u"Section 1 - Name"}});
+    EXPECT_EQ(sections.HeadingOf(csv::CsvField::FaxNumber), u"SECTION 2- Fax");
+    EXPECT_EQ(sections.HeadingOf(csv::CsvField::Name), u"Section 1 - Name");
 }
 
 } // namespace
