@@ -1,5 +1,7 @@
 #include "csv/codec/CsvHeadings.h"
 
+#include "csv/codec/CsvRecordRules.h"
+
 #include <algorithm>
 #include <string_view>
 
@@ -48,6 +50,14 @@ constexpr HeadingRow kHeadings[] = {
     {u"primary phone", CsvField::PhoneNumber, 3},
     {u"phone", CsvField::PhoneNumber, 4},
     {u"phone # - value", CsvField::PhoneNumber, 5, TypeRule::NotFax},
+    // A row whose business phone is empty often still holds a number to call: these come after
+    // the columns above, all of one rank, so the first that holds a value in the row wins in
+    // the file's order. Another person's number ("Assistant's Phone") and a fax or pager are
+    // not the entry's phone.
+    {u"company main phone", CsvField::PhoneNumber, 6},
+    {u"home phone", CsvField::PhoneNumber, 6},
+    {u"mobile phone", CsvField::PhoneNumber, 6},
+    {u"other phone", CsvField::PhoneNumber, 6},
     {u"e-mail address", CsvField::EmailAddress, 1},
     {u"primary email", CsvField::EmailAddress, 2},
     {u"e-mail 1 - value", CsvField::EmailAddress, 3},
@@ -75,6 +85,10 @@ bool IsBlank(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f';
 }
 
+bool IsDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
 std::u16string Trimmed(std::u16string_view s) {
     while (!s.empty() && IsBlank(s.front()))
         s.remove_prefix(1);
@@ -99,6 +113,31 @@ std::u16string Normalized(std::u16string_view s) {
     return out;
 }
 
+// An older web-mail export heads its columns "Section 1 - Fax", "Section 1 - Company" (a
+// contact's second address is "Section 2 - ..."): the part after the section names the field.
+std::u16string WithoutSection(const std::u16string& heading) {
+    constexpr std::u16string_view kSection = u"section";
+    if (heading.compare(0, kSection.size(), kSection) != 0)
+        return heading;
+    size_t at = kSection.size();
+    const auto skipBlanks = [&] {
+        while (at < heading.size() && IsBlank(heading[at]))
+            ++at;
+    };
+    skipBlanks();
+    const size_t digits = at;
+    while (at < heading.size() && IsDigit(heading[at]))
+        ++at;
+    if (at == digits)
+        return heading;
+    skipBlanks();
+    if (at == heading.size() || heading[at] != u'-')
+        return heading;
+    ++at;
+    skipBlanks();
+    return at == heading.size() ? heading : heading.substr(at);
+}
+
 // Whether `heading` fits `pattern`; a "#" of the pattern takes one or more digits, which go
 // to `number`.
 bool Fits(const std::u16string& heading, std::u16string_view pattern, std::u16string& number) {
@@ -117,16 +156,10 @@ bool SaysFax(const std::u16string& type) {
     return Normalized(type).find(u"fax") != std::u16string::npos;
 }
 
-bool IsDigit(char16_t c) {
-    return c >= u'0' && c <= u'9';
-}
-
 // A value the record rules would take for a fax number, with a digit in it: "#" or "*" alone
 // (headings, marks) dial nothing.
 bool IsUsableFaxNumber(const CsvValue& value, const std::u16string& faxCharacters) {
-    std::u16string text = value.quoted ? value.text : Trimmed(value.text);
-    if (!value.quoted)
-        std::erase(text, u'-');
+    const std::u16string text = CsvRecordRules::FieldText(CsvField::FaxNumber, value);
     return std::any_of(text.begin(), text.end(), IsDigit) &&
            std::all_of(text.begin(), text.end(),
                        [&](char16_t c) { return faxCharacters.find(c) != std::u16string::npos; });
@@ -168,7 +201,7 @@ CsvHeadingMap::CsvHeadingMap(const std::vector<CsvValue>& headings, const Rows& 
     : faxCharacters_(std::move(faxCharacters)) {
     std::vector<std::u16string> normalized;
     for (const CsvValue& h : headings)
-        normalized.push_back(Normalized(h.text));
+        normalized.push_back(WithoutSection(Normalized(h.text)));
     const auto indexOf = [&normalized](const std::u16string& heading) {
         const auto at = std::find(normalized.begin(), normalized.end(), heading);
         return at == normalized.end() ? std::u16string::npos : static_cast<size_t>(at - normalized.begin());

@@ -28,6 +28,18 @@ bool AllIn(const std::u16string& text, const std::u16string& allowed) {
 CsvRecordRules::CsvRecordRules(std::u16string faxCharacters, std::u16string mailboxCharacters)
     : faxCharacters_(std::move(faxCharacters)), mailboxCharacters_(std::move(mailboxCharacters)) {}
 
+std::u16string CsvRecordRules::FieldText(CsvField field, const CsvValue& value) {
+    // Quotes keep blanks that belong to a value (our own export quotes " ACME "), so a quoted
+    // value is not trimmed.
+    std::u16string text = value.quoted ? value.text : Trimmed(value.text);
+    // People write fax numbers with dashes between groups of digits; the dialling string has
+    // none. Quotes change nothing here: address books that quote every value write
+    // "(123) 555-1111" for the number another writes unquoted.
+    if (field == CsvField::FaxNumber)
+        std::erase(text, u'-');
+    return text;
+}
+
 RuleResult CsvRecordRules::Apply(const CsvLayout& layout, const std::vector<std::u16string>& values,
                                  ImportedEntry& out) const {
     std::vector<CsvValue> unquoted;
@@ -44,11 +56,7 @@ RuleResult CsvRecordRules::Apply(const CsvLayout& layout, const std::vector<CsvV
     const size_t count = std::min(layout.fields.size(), values.size());
     for (size_t i = 0; i < count; ++i) {
         const CsvField field = layout.fields[i];
-        std::u16string text = values[i].quoted ? values[i].text : Trimmed(values[i].text);
-        // People write fax numbers with dashes between groups of digits; the dialling string
-        // has none. A quoted number is taken as written (our own export quotes one with dashes).
-        if (field == CsvField::FaxNumber && !values[i].quoted)
-            std::erase(text, u'-');
+        std::u16string text = FieldText(field, values[i]);
         switch (field) {
         case CsvField::Name:
             out.name = std::move(text);

@@ -16,8 +16,8 @@ enum class RuleResult {
 };
 
 // Turns a record's values into an entry, as the phonebook would take it from the user: unquoted
-// values are trimmed and an unquoted fax number loses its dashes; a quoted value stands as it
-// is. The name, when empty, is built from its two parts.
+// values are trimmed (a quoted value keeps its blanks) and a fax number loses its dashes, quoted
+// or not. The name, when empty, is built from its two parts.
 class CsvRecordRules {
 public:
     // The character lists are plain lists (each character allowed as it stands).
@@ -27,6 +27,9 @@ public:
     // Values without their quoting, each taken as unquoted.
     RuleResult Apply(const CsvLayout& layout, const std::vector<std::u16string>& values,
                      ImportedEntry& out) const;
+
+    // The text a value gives `field`: what Apply stores, before the checks.
+    static std::u16string FieldText(CsvField field, const CsvValue& value);
 
 private:
     std::u16string faxCharacters_;

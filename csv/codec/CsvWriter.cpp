@@ -61,8 +61,9 @@ bool CsvWriter::WriteRecord(const std::vector<std::u16string>& values, size_t* r
                 record_ += delimiters_.Field();
             const std::u16string& v = values[i];
             const bool fax = i < layout_.fields.size() && layout_.fields[i] == CsvField::FaxNumber;
-            // An unquoted fax number loses its dashes on import; a record of empty values would
-            // read as a blank row and be passed over.
+            // A record of empty values would read as a blank row and be passed over. A fax
+            // number with a dash stays quoted, as exports have always written it: the output
+            // does not change, though the import now takes the dashes off quoted or not.
             const bool quote = delimiters_.Quoting() &&
                                ((i == 0 && (quoteFirst || allEmpty)) || delimiters_.QuoteEverything() ||
                                 delimiters_.NeedsQuotes(v) || (fax && v.find(u'-') != std::u16string::npos));

@@ -11,10 +11,11 @@
 namespace csv {
 
 // Writes records to a delimited text file: no header record, no byte-order mark. A value is
-// enclosed in double quotes (inner quotes doubled) exactly when, written as it stands, it would
-// not read back the same: it holds a delimiter, a line break or a quote, begins or ends with
-// white space, is a fax number with a dash, or is the first of a record of empty values (which
-// would read as a blank row).
+// enclosed in double quotes (inner quotes doubled) when, written as it stands, it would not read
+// back the same: it holds a delimiter, a line break or a quote, begins or ends with white space,
+// or is the first of a record of empty values (which would read as a blank row). A fax number
+// with a dash is quoted too, as exports have always written it, though the import now takes
+// the dashes off either way.
 // In an 8-bit file, characters the code page lacks become "?", and are counted for the caller
 // to tell the user.
 class CsvWriter {

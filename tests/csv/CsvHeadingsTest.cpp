@@ -71,10 +71,41 @@ const HeadingCase kHeadingCases[] = {
      "\xD7\x9E\xD7\xA1\xD7\xA4\xD7\xA8 \xD7\xA4\xD7\xA7\xD7\xA1,\xD7\xA9\xD7\x9D," // fax number, name
      "\xD7\xAA\xD7\x99\xD7\x91\xD7\xAA \xD7\x93\xD7\x95\xD7\x90\xD7\xA8\r\n"       // mailbox
      "\"030-12\",Anna,7\r\n",
-     {"Anna|030-12||||7"},
+     {"Anna|03012||||7"},
      1,
      0,
      0},
+    {"a desktop mail client's export, every value quoted: the fax loses its dashes all the same; "
+     "an empty business phone gives way to the first other phone of the row in file order (company "
+     "main, home, mobile, other), after the primary phone, never to another's phone, a fax or a pager",
+     "\"First Name\",\"Last Name\",\"Company\",\"Assistant's Phone\",\"Business Fax\",\"Business Phone\","
+     "\"Company Main Phone\",\"Home Fax\",\"Home Phone\",\"Mobile Phone\",\"Other Fax\",\"Other Phone\","
+     "\"Pager\",\"Primary Phone\",\"E-mail Address\"\r\n"
+     "\"Anna\",\"Berg\",\"ACME\",\"\",\"(123) 555-1111\",\"(123) 555-1000\",\"(123) 555-1999\",\"\",\"\","
+     "\"(123) 555-1200\",\"\",\"\",\"\",\"\",\"anna@example.org\"\r\n"
+     "\"Bob\",\"Ray\",\"Shop\",\"(123) 555-2900\",\"(123) 555-2222\",\"\",\"(123) 555-2000\",\"\","
+     "\"(123) 555-2100\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
+     "\"Cleo\",\"Dorn\",\"\",\"\",\"\",\"\",\"\",\"(123) 555-3333\",\"\",\"(123) 555-3100\",\"\","
+     "\"(123) 555-3200\",\"\",\"\",\"\"\r\n"
+     "\"Dan\",\"Eck\",\"\",\"\",\"(123) 555-4444\",\"\",\"\",\"\",\"\",\"\",\"(123) 555-4445\",\"\","
+     "\"(123) 555-4900\",\"\",\"\"\r\n"
+     "\"Eva\",\"Frei\",\"\",\"\",\"(123) 555-5555\",\"\",\"(123) 555-5000\",\"\",\"\",\"\",\"\",\"\",\"\","
+     "\"(123) 555-5100\",\"\"\r\n",
+     {"Anna Berg|(123) 5551111|ACME|(123) 555-1000|anna@example.org|", "Bob Ray|(123) 5552222|Shop|(123) 555-2000||",
+      "Cleo Dorn|(123) 5553333||(123) 555-3100||", "Dan Eck|(123) 5554444||||",
+      "Eva Frei|(123) 5555555||(123) 555-5100||"},
+     5,
+     0,
+     0},
+    {"an older web-mail export's \"Section N - Field\" headings name the field after the section",
+     "Name,Section 1 - Email,Section 1 - Phone,Section 1 - Fax,Section 1 - Company,Section 2 - Fax\r\n"
+     "Anna Berg,anna@example.org,555-1000,555-1111,ACME,\r\n"
+     "Bob Ray,,,,Shop,555-2222\r\n"
+     "Cleo,,555-3000,,,\r\n",
+     {"Anna Berg|5551111|ACME|555-1000|anna@example.org|", "Bob Ray|5552222|Shop|||"},
+     3,
+     1,
+     1},
     {"a heading row alone: nothing processed", "Name,Fax\r\n", {}, 0, 0, 0},
 };
 
@@ -180,6 +211,11 @@ TEST(HeadingRow, NamesTheHeadingTakenForEachField) {
     EXPECT_EQ(map.HeadingOf(csv::CsvField::FaxNumber), u"Business Fax");
     EXPECT_EQ(map.HeadingOf(csv::CsvField::Name), u"Display Name");
     EXPECT_EQ(map.HeadingOf(csv::CsvField::Mailbox), u"");
+
+    // A section's "Fax" is a "Fax", ranked ahead of a home fax, however the section is written.
+    const csv::CsvHeadingMap sections({{u"Home Fax"}, {u"SECTION 2- Fax"}, {u"Section 1 - Name"}});
+    EXPECT_EQ(sections.HeadingOf(csv::CsvField::FaxNumber), u"SECTION 2- Fax");
+    EXPECT_EQ(sections.HeadingOf(csv::CsvField::Name), u"Section 1 - Name");
 }
 
 } // namespace

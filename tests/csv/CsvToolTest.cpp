@@ -325,4 +325,41 @@ TEST_F(CsvTool, HeadingsMatchColumnsAndExportImportsBack) {
     EXPECT_EQ(Tool({"list", copy}).out, list);
 }
 
+// Address-book exports as people bring them, matched by their headings: a desktop mail client's,
+// which quotes every value and leaves the business phone of a row empty while the company's main
+// phone is there, and an older web-mail export's "Section 1 - ..." columns.
+TEST_F(CsvTool, AddressBookExportsImportByTheirHeadings) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string out, list;
+    } cases[] = {
+        {"every value quoted",
+         "\"First Name\",\"Last Name\",\"Company\",\"Business Fax\",\"Business Phone\",\"Company Main Phone\","
+         "\"Home Phone\",\"Mobile Phone\",\"Pager\",\"E-mail Address\"\r\n"
+         "\"Anna\",\"Berg\",\"ACME\",\"(123) 555-1111\",\"(123) 555-1000\",\"\",\"\",\"\",\"\","
+         "\"anna@example.org\"\r\n"
+         "\"Bob\",\"Ray\",\"ACME\",\"(123) 555-2222\",\"\",\"(123) 555-2000\",\"(123) 555-2100\",\"\","
+         "\"(123) 555-2900\",\"\"\r\n",
+         "processed 2, added 2, rejected 0, duplicates 0, full 0, failed 0, no fax number 0\n",
+         "entry\t1\tAnna Berg\t(123) 5551111\tACME\t(123) 555-1000\tanna@example.org\t\n"
+         "entry\t2\tBob Ray\t(123) 5552222\tACME\t(123) 555-2000\t\t\n"},
+        {"\"Section 1 - \" headings",
+         "Name,Section 1 - Phone,Section 1 - Fax,Section 1 - Company\r\n"
+         "Anna Berg,555-1000,555-1111,ACME\r\n"
+         "Bob Ray,555-2000,,Shop\r\n",
+         "processed 2, added 1, rejected 1, duplicates 0, full 0, failed 0, no fax number 1\n",
+         "entry\t1\tAnna Berg\t5551111\tACME\t555-1000\t\t\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string book = Book("a.qpb");
+        const ToolRun run = Tool({"import-csv", book, File("in.csv", c.bytes), "--headings"});
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(Tool({"list", book}).out, c.list);
+        fs::remove(book);
+    }
+}
+
 } // namespace

@@ -104,6 +104,7 @@ TEST(CsvWriter, ExportFileName) {
 
 // Whatever the values hold, an export imports back to the same entries, with every delimiter
 // choice: the dialog's, custom ones of several characters, and record and field delimiter equal.
+// Only a fax number's dashes, which dial nothing, do not come back.
 TEST(CsvWriter, ExportImportsBackToTheSameEntries) {
     const Records entries = {
         {u"Smith, John", u"+1 (555) 123-4567", u"A \"quoted\" org", u"line1\r\nline2", u"tab\there", u"7"},
@@ -124,8 +125,11 @@ TEST(CsvWriter, ExportImportsBackToTheSameEntries) {
         {u"||", u"||"},  {u"\n", u"\r"},     {u";", u"\r\n"},
     };
     std::vector<std::string> expected;
-    for (const auto& e : entries)
-        expected.push_back(Line({e[0], e[1], e[2], e[3], e[4], e[5]}));
+    for (const auto& e : entries) {
+        std::u16string fax = e[1];
+        std::erase(fax, u'-');
+        expected.push_back(Line({e[0], fax, e[2], e[3], e[4], e[5]}));
+    }
     for (const auto& d : delimiters) {
         const csv::CsvLayout layout = Layout(d.record, d.field);
         SCOPED_TRACE(text::ToUtf8(u"record [" + std::u16string(d.record) + u"] field [" + d.field + u"]"));
