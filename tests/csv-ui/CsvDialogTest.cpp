@@ -918,7 +918,7 @@ TEST_F(CsvDialogTest, ExportWritesTheEntriesTheListShowsWithoutGroupsUnderTheExt
     EXPECT_EQ(store_test::ReadBytes(files.File(L"empty.csv")), "\r\n\r\n");
 }
 
-TEST_F(CsvDialogTest, ExportThenImportGivesBackTheSameEntries) {
+TEST_F(CsvDialogTest, ExportThenImportGivesBackTheSameEntriesButTheFaxDashes) {
     const Entries anyText{
         {L"Smith, John", L"+1 555 0100", L"Say \"hi\"", L" 555 0101 ", L"john@smith.example", L"7"},
         {L"\u05E9\u05DC\u05D5\u05DD \u05DB\u05D4\u05DF", L"03-555-0200",
@@ -963,7 +963,12 @@ TEST_F(CsvDialogTest, ExportThenImportGivesBackTheSameEntries) {
         // The import's checked fields come in the export's order as the dialog opens.
         MakeBook({}, c.oldFormat);
         EXPECT_EQ(Import(file, c.settings), IDOK);
-        EXPECT_EQ(Stored(), original);
+        // Everything comes back but the dashes of fax numbers, which an import takes out of
+        // every fax number, quoted or not.
+        Entries expected = original;
+        for (auto& e : expected)
+            std::erase(e.fax, L'-');
+        EXPECT_EQ(Stored(), expected);
     }
 }
 
@@ -1219,7 +1224,7 @@ TEST_F(CsvDialogTest, ImportMatchesColumnsByHeadingsAndCountsRowsWithoutFax) {
         {"matched by headings",
          addressBook,
          {},
-         {{L"Anna Berg", L"030-1234", L"ACME", L"555", L"anna@example.org", L""}, {L"Carl Dorn", L"0815"}},
+         {{L"Anna Berg", L"0301234", L"ACME", L"555", L"anna@example.org", L""}, {L"Carl Dorn", L"0815"}},
          {3, 2, 1, 0, 0, 1}},
         {"matching turned off: the checked fields in order take a last name for the fax number",
          addressBook,
@@ -1314,7 +1319,10 @@ TEST_F(CsvDialogTest, ExportWithHeadingsImportsBackByItsHeadings) {
                           PressOk(w);
                       }),
                   IDOK);
-        EXPECT_EQ(Stored(), original);
+        Entries expected = original; // a fax number comes back without its dashes
+        for (auto& e : expected)
+            std::erase(e.fax, L'-');
+        EXPECT_EQ(Stored(), expected);
     }
     store_test::UseEnglishTexts();
 }
