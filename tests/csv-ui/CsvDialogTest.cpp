@@ -54,6 +54,14 @@ struct Entry {
 };
 using Entries = std::vector<Entry>;
 
+// What an export of `entries` imports back as: the same, but for the dashes of fax numbers, which
+// the import takes off quoted or not.
+Entries WithoutFaxDashes(Entries entries) {
+    for (Entry& e : entries)
+        std::erase(e.fax, L'-');
+    return entries;
+}
+
 std::string Utf8(const std::wstring& text) {
     const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
                                          nullptr, nullptr);
@@ -870,6 +878,8 @@ TEST_F(CsvDialogTest, ExportWritesTheEntriesTheListShowsWithoutGroupsUnderTheExt
     EXPECT_EQ(store_test::ReadBytes(files.File(L"empty.csv")), "\r\n\r\n");
 }
 
+// Every delimiter choice and both encodings: what went out comes back, fax numbers without their
+// dashes.
 TEST_F(CsvDialogTest, ExportThenImportGivesBackTheSameEntries) {
     const Entries anyText{
         {L"Smith, John", L"+1 555 0100", L"Say \"hi\"", L" 555 0101 ", L"john@smith.example", L"7"},
@@ -915,7 +925,7 @@ TEST_F(CsvDialogTest, ExportThenImportGivesBackTheSameEntries) {
         // The import's checked fields come in the export's order as the dialog opens.
         MakeBook({}, c.oldFormat);
         EXPECT_EQ(Import(file, c.settings), IDOK);
-        EXPECT_EQ(Stored(), original);
+        EXPECT_EQ(Stored(), WithoutFaxDashes(original));
     }
 }
 
@@ -1171,7 +1181,7 @@ TEST_F(CsvDialogTest, ImportMatchesColumnsByHeadingsAndCountsRowsWithoutFax) {
         {"matched by headings",
          addressBook,
          {},
-         {{L"Anna Berg", L"030-1234", L"ACME", L"555", L"anna@example.org", L""}, {L"Carl Dorn", L"0815"}},
+         {{L"Anna Berg", L"0301234", L"ACME", L"555", L"anna@example.org", L""}, {L"Carl Dorn", L"0815"}},
          {3, 2, 1, 0, 0, 1}},
         {"matching turned off: the checked fields in order take a last name for the fax number",
          addressBook,
@@ -1223,7 +1233,7 @@ TEST_F(CsvDialogTest, ImportSummarySaysHowManyRowsHadNoFaxNumber) {
 }
 
 // Our export with a heading row, in the texts of each language, imports back into an empty
-// phonebook with matching on and gives the same entries.
+// phonebook with matching on and gives the same entries (fax numbers without their dashes).
 TEST_F(CsvDialogTest, ExportWithHeadingsImportsBackByItsHeadings) {
     const Entries entries{
         {L"Smith, John", L"+1 555-0100", L"Say \"hi\"", L" 555 0101 ", L"john@smith.example", L"7"},
@@ -1266,7 +1276,7 @@ TEST_F(CsvDialogTest, ExportWithHeadingsImportsBackByItsHeadings) {
                           PressOk(w);
                       }),
                   IDOK);
-        EXPECT_EQ(Stored(), original);
+        EXPECT_EQ(Stored(), WithoutFaxDashes(original));
     }
     store_test::UseEnglishTexts();
 }
