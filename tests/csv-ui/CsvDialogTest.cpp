@@ -55,6 +55,14 @@ struct Entry {
 };
 using Entries = std::vector<Entry>;
 
+// What an export of `entries` imports back as: the same, but for the dashes of fax numbers, which
+// the import takes off quoted or not.
+Entries WithoutFaxDashes(Entries entries) {
+    for (Entry& e : entries)
+        std::erase(e.fax, L'-');
+    return entries;
+}
+
 std::string Utf8(const std::wstring& text) {
     const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
                                          nullptr, nullptr);
@@ -918,7 +926,9 @@ TEST_F(CsvDialogTest, ExportWritesTheEntriesTheListShowsWithoutGroupsUnderTheExt
     EXPECT_EQ(store_test::ReadBytes(files.File(L"empty.csv")), "\r\n\r\n");
 }
 
-TEST_F(CsvDialogTest, ExportThenImportGivesBackTheSameEntriesButTheFaxDashes) {
+// Every delimiter choice and both encodings: what went out comes back, fax numbers without their
+// dashes.
+TEST_F(CsvDialogTest, ExportThenImportGivesBackTheSameEntries) {
     const Entries anyText{
         {L"Smith, John", L"+1 555 0100", L"Say \"hi\"", L" 555 0101 ", L"john@smith.example", L"7"},
         {L"\u05E9\u05DC\u05D5\u05DD \u05DB\u05D4\u05DF", L"03-555-0200",
@@ -963,12 +973,7 @@ TEST_F(CsvDialogTest, ExportThenImportGivesBackTheSameEntriesButTheFaxDashes) {
         // The import's checked fields come in the export's order as the dialog opens.
         MakeBook({}, c.oldFormat);
         EXPECT_EQ(Import(file, c.settings), IDOK);
-        // Everything comes back but the dashes of fax numbers, which an import takes out of
-        // every fax number, quoted or not.
-        Entries expected = original;
-        for (auto& e : expected)
-            std::erase(e.fax, L'-');
-        EXPECT_EQ(Stored(), expected);
+        EXPECT_EQ(Stored(), WithoutFaxDashes(original));
     }
 }
 
@@ -1276,7 +1281,7 @@ TEST_F(CsvDialogTest, ImportSummarySaysHowManyRowsHadNoFaxNumber) {
 }
 
 // Our export with a heading row, in the texts of each language, imports back into an empty
-// phonebook with matching on and gives the same entries.
+// phonebook with matching on and gives the same entries (fax numbers without their dashes).
 TEST_F(CsvDialogTest, ExportWithHeadingsImportsBackByItsHeadings) {
     const Entries entries{
         {L"Smith, John", L"+1 555-0100", L"Say \"hi\"", L" 555 0101 ", L"john@smith.example", L"7"},
@@ -1319,10 +1324,7 @@ TEST_F(CsvDialogTest, ExportWithHeadingsImportsBackByItsHeadings) {
                           PressOk(w);
                       }),
                   IDOK);
-        Entries expected = original; // a fax number comes back without its dashes
-        for (auto& e : expected)
-            std::erase(e.fax, L'-');
-        EXPECT_EQ(Stored(), expected);
+        EXPECT_EQ(Stored(), WithoutFaxDashes(original));
     }
     store_test::UseEnglishTexts();
 }

@@ -335,8 +335,8 @@ TEST_F(CsvTool, AddressBookExportsImportByTheirHeadings) {
         std::string out, list;
     } cases[] = {
         {"every value quoted",
-         "\"First Name\",\"Last Name\",\"Company\",\"Business Fax\",\"Business Phone\",\"Company Main Phone\","
-         "\"Home Phone\",\"Mobile Phone\",\"Pager\",\"E-mail Address\"\r\n"
+         "\"First Name\",\"Last Name\",\"Company\",\"Business Fax\",\"Business Phone\","
+         "\"Company Main Phone\",\"Home Phone\",\"Mobile Phone\",\"Pager\",\"E-mail Address\"\r\n"
          "\"Anna\",\"Berg\",\"ACME\",\"(123) 555-1111\",\"(123) 555-1000\",\"\",\"\",\"\",\"\","
          "\"anna@example.org\"\r\n"
          "\"Bob\",\"Ray\",\"ACME\",\"(123) 555-2222\",\"\",\"(123) 555-2000\",\"(123) 555-2100\",\"\","
