@@ -244,13 +244,12 @@ void PhonebookDB::ReportTextLosses(const TextLosses& losses, const std::wstring&
     };
     add(TextId::TextsShortenedFormat, losses.shortened);
     add(TextId::CharactersReplacedFormat, losses.replaced);
-    MessageBeep(MB_ICONWARNING);
-    StoreMessageBox(boxOwner ? boxOwner : owner, caption, text, MB_OK | MB_ICONWARNING);
+    ShowWarningBox(caption, text, boxOwner);
 }
 
-void PhonebookDB::ShowWarningBox(const std::wstring& caption, const std::wstring& text) {
+void PhonebookDB::ShowWarningBox(const std::wstring& caption, const std::wstring& text, HWND boxOwner) {
     MessageBeep(MB_ICONWARNING);
-    StoreMessageBox(owner, caption, text, MB_OK | MB_ICONWARNING);
+    StoreMessageBox(boxOwner ? boxOwner : owner, caption, text, MB_OK | MB_ICONWARNING);
 }
 
 int PhonebookDB::StoreMessageBox(HWND boxOwner, const std::wstring& caption, const std::wstring& text,

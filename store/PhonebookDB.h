@@ -79,9 +79,9 @@ public:
     // Tells the user in one warning what storing texts cut or wrote as "?", under `caption`;
     // nothing when nothing was lost.
     void ReportTextLosses(const TextLosses& losses, const std::wstring& caption, HWND boxOwner = nullptr);
-    // The warning beep, then a warning message box owned by `owner` (right-to-left reading for
-    // a right-to-left language).
-    void ShowWarningBox(const std::wstring& caption, const std::wstring& text);
+    // The warning beep, then a warning message box owned by `boxOwner`, or by `owner` when that
+    // is null (right-to-left reading for a right-to-left language).
+    void ShowWarningBox(const std::wstring& caption, const std::wstring& text, HWND boxOwner = nullptr);
     // Rebuilds the current format's search pattern from the user's filter text.
     void SetSearchPattern(const std::wstring& filter);
     // The list receives the records matching the pattern (groups only with includeGroups);

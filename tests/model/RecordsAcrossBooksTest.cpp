@@ -128,6 +128,19 @@ protected:
         for (const auto& [member, fax] : members)
             ASSERT_TRUE(model->store.AddToGroup(id, member, fax));
     }
+    // Copies the first two rows of `source`, opened read-only as the fax driver opens it, into
+    // `target`; the one message box that must come up, answered.
+    std::wstring CopyTwoRowsExpectingOneMessage(const std::wstring& source, const std::wstring& target) {
+        Open(source, true);
+        model->Refresh(true);
+        list.SelectItem(0);
+        list.SelectItem(1);
+        UiDriver driver;
+        driver.ThenPress(IDOK);
+        model->CopySelectionToPhonebook(source, target);
+        EXPECT_EQ(driver.Seen().size(), 1u);
+        return driver.Seen().empty() ? std::wstring() : driver.Seen()[0].Message();
+    }
     int RowOf(const std::wstring& text) const {
         for (int row = 0; row < list.GetItemCount(); ++row)
             if (list.GetItemText(row, 0, 260) == text)
@@ -318,15 +331,7 @@ TEST_F(RecordsAcrossBooks, CopyToAnOldTargetSaysOnceWhatThePageLacks) {
     MakeBook(source, false);
     AddEntry(L"\u0141\u00F3d\u017A", L"100", L"");
     AddEntry(L"\u0160ime \u0158eh\u00E1\u010Dek", L"200", L""); // Š, é and á are in the page; Ř, č are not
-    Open(source, true);
-    model->Refresh(true);
-    list.SelectItem(0);
-    list.SelectItem(1);
-    UiDriver driver;
-    driver.ThenPress(IDOK);
-    model->CopySelectionToPhonebook(source, target);
-    ASSERT_EQ(driver.Seen().size(), 1u);
-    const std::wstring message = driver.Seen()[0].Message();
+    const std::wstring message = CopyTwoRowsExpectingOneMessage(source, target);
     EXPECT_NE(message.find(L"4 character"), std::wstring::npos) << std::string(message.begin(), message.end());
     Open(target, true);
     EXPECT_EQ(StoredNames(model->store), (std::vector<std::wstring>{L"?\u00F3d?", L"\u0160ime ?eh\u00E1?ek"}));
@@ -348,15 +353,7 @@ TEST_F(RecordsAcrossBooks, CopyIntoATargetAnotherWindowWritesSaysSoOnce) {
     store_test::TestStore other; // the other window
     ASSERT_TRUE(other.Open(target, 0, false));
     ASSERT_EQ(other.readOnly, 0);
-    Open(source, true);
-    model->Refresh(true);
-    list.SelectItem(0);
-    list.SelectItem(1);
-    UiDriver driver;
-    driver.ThenPress(IDOK);
-    model->CopySelectionToPhonebook(source, target);
-    ASSERT_EQ(driver.Seen().size(), 1u);
-    const std::wstring message = driver.Seen()[0].Message();
+    const std::wstring message = CopyTwoRowsExpectingOneMessage(source, target);
     EXPECT_NE(message.find(target), std::wstring::npos) << std::string(message.begin(), message.end());
     EXPECT_NE(message.find(L"Nothing was copied"), std::wstring::npos);
     EXPECT_EQ(model->store.path, source);

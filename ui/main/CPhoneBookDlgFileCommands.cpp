@@ -140,12 +140,8 @@ bool CPhoneBookDlg::OfferConversion(const std::wstring& path, std::wstring& open
             message += L"\n\n";
         message += pb::FormatW(TextResourceLoader::LoadStringW(TextId::OldPhonebookNotReopenedFormat), {path});
     }
-    if (!message.empty()) {
-        const std::wstring caption = TextResourceLoader::LoadStringW(TextId::ConvertCaption);
-        MessageBeep(MB_ICONWARNING);
-        MessageBoxW(window, message.c_str(), caption.c_str(),
-                    MB_ICONWARNING | (rightToLeft ? MB_RTLREADING | MB_RIGHT : 0));
-    }
+    if (!message.empty())
+        model->store.ShowWarningBox(TextResourceLoader::LoadStringW(TextId::ConvertCaption), message, window);
     return reopened;
 }
 
