@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "csv/codec/CsvImporter.h"
-#include "csv/dialog/CImportExportDlg.h"
-#include "csv/dialog/CsvExportRun.h"
-#include "csv/dialog/CsvImportRun.h"
-#include "csv/dialog/CsvText.h"
+#include "exchange/csv/CsvImporter.h"
+#include "ui/csv/CImportExportDlg.h"
+#include "ui/csv/CsvExportRun.h"
+#include "ui/csv/CsvImportRun.h"
+#include "ui/csv/CsvText.h"
 #include "text/CodePage.h"
-#include "csv/win/Win32File.h"
+#include "exchange/csv/win/Win32File.h"
 #include "model/CPhonebook.h"
 #include "model/ListViewUIControl.h"
 #include "platform/TextResourceLoader.h"

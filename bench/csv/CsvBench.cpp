@@ -2,10 +2,10 @@
 // file's size and no faster), and pbtool's import and export of 1000 records on real files.
 #include "PhonebookTool.h"
 
-#include "csv/codec/CsvImporter.h"
-#include "csv/codec/CsvWriter.h"
-#include "csv/codec/MemorySink.h"
-#include "csv/codec/MemorySource.h"
+#include "exchange/csv/CsvImporter.h"
+#include "exchange/csv/CsvWriter.h"
+#include "exchange/csv/MemorySink.h"
+#include "exchange/csv/MemorySource.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,13 +4,13 @@
 #include "PhonebookEngine.h"
 #include "PhonebookTool.h"
 
-#include "csv/codec/CsvFiles.h"
-#include "csv/codec/CsvHeadings.h"
-#include "csv/codec/CsvImporter.h"
-#include "csv/codec/CsvProbe.h"
-#include "csv/codec/CsvReader.h"
-#include "csv/codec/CsvRecordRules.h"
-#include "csv/codec/CsvWriter.h"
+#include "exchange/csv/CsvFiles.h"
+#include "exchange/csv/CsvHeadings.h"
+#include "exchange/csv/CsvImporter.h"
+#include "exchange/csv/CsvProbe.h"
+#include "exchange/csv/CsvReader.h"
+#include "exchange/csv/CsvRecordRules.h"
+#include "exchange/csv/CsvWriter.h"
 #include "lang/BuiltinTexts.h"
 
 #include <ostream>

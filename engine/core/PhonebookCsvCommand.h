@@ -2,7 +2,7 @@
 #include "EngineCore.h"
 #include "FileIo.h"
 
-#include "csv/codec/CsvLayout.h"
+#include "exchange/csv/CsvLayout.h"
 
 #include <iosfwd>
 #include <optional>

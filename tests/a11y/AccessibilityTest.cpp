@@ -16,7 +16,7 @@
 
 #include "app/Application.h"
 #include "app/CAboutDlg.h"
-#include "csv/dialog/CImportExportDlg.h"
+#include "ui/csv/CImportExportDlg.h"
 #include "lang/TextIds.h"
 #include "platform/TextResourceLoader.h"
 #include "resources/ResourceIds.h"

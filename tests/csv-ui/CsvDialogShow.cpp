@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "csv/dialog/CImportExportDlg.h"
+#include "ui/csv/CImportExportDlg.h"
 #include "platform/TextResourceLoader.h"
 #include "resources/ResourceIds.h"
 #include "tests/support/ShowHost.h"

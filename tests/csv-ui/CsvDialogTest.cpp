@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "csv/codec/ByteSink.h"
-#include "csv/codec/ByteSource.h"
-#include "csv/codec/CsvProbe.h"
-#include "csv/dialog/CImportExportDlg.h"
-#include "csv/dialog/CsvImportRun.h"
+#include "exchange/csv/ByteSink.h"
+#include "exchange/csv/ByteSource.h"
+#include "exchange/csv/CsvProbe.h"
+#include "ui/csv/CImportExportDlg.h"
+#include "ui/csv/CsvImportRun.h"
 #include "lang/TextIds.h"
 #include "model/CPhonebook.h"
 #include "platform/TextResourceLoader.h"

@@ -2,8 +2,8 @@
 // headings. What is taken from which column, what is ignored, what is refused and counted.
 #include "CsvTestSupport.h"
 
-#include "csv/codec/CsvHeadings.h"
-#include "csv/codec/CsvReader.h"
+#include "exchange/csv/CsvHeadings.h"
+#include "exchange/csv/CsvReader.h"
 
 #include <gtest/gtest.h>
 

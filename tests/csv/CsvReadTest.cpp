@@ -1,7 +1,7 @@
 // Importing small files: what each gives, read at once and in small pieces.
 #include "CsvTestSupport.h"
 
-#include "csv/codec/CsvReader.h"
+#include "exchange/csv/CsvReader.h"
 
 #include <gtest/gtest.h>
 

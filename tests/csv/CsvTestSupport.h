@@ -1,11 +1,11 @@
 #pragma once
 // Small helpers shared by the codec's tests: layouts, entries as one readable line, and an import
 // of bytes in memory into a phonebook stand-in that answers as the engine does.
-#include "csv/codec/CsvImporter.h"
-#include "csv/codec/CsvLayout.h"
-#include "csv/codec/CsvProbe.h"
+#include "exchange/csv/CsvImporter.h"
+#include "exchange/csv/CsvLayout.h"
+#include "exchange/csv/CsvProbe.h"
 #include "text/CodePage.h"
-#include "csv/codec/MemorySource.h"
+#include "exchange/csv/MemorySource.h"
 #include "text/Utf8.h"
 
 #include <set>

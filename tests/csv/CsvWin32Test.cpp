@@ -2,7 +2,7 @@
 // paths outside the ANSI code page.
 #include "PhonebookTool.h"
 
-#include "csv/win/Win32File.h"
+#include "exchange/csv/win/Win32File.h"
 
 #include <gtest/gtest.h>
 

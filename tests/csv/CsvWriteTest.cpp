@@ -2,9 +2,9 @@
 // imports back to the same entries.
 #include "CsvTestSupport.h"
 
-#include "csv/codec/CsvWriter.h"
-#include "csv/codec/MemorySink.h"
-#include "csv/codec/StdioFile.h"
+#include "exchange/csv/CsvWriter.h"
+#include "exchange/csv/MemorySink.h"
+#include "exchange/csv/StdioFile.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "app/CAboutDlg.h"
 #include "app/HelpTopic.h"
-#include "csv/dialog/CImportExportDlg.h"
+#include "ui/csv/CImportExportDlg.h"
 #include "lang/TextIds.h"
 #include "model/CPhonebook.h"
 #include "model/ListViewUIControl.h"

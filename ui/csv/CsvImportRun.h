@@ -1,0 +1,30 @@
+#pragma once
+// One import, run from the CSV dialog: reads the file of the dialog's settings record by record,
+// adds each acceptable one to the open phonebook through the model, and tells the user what was
+// not added and why.
+#include <string>
+
+#include "exchange/csv/ImportCounters.h"
+
+class CImportExportDlg;
+
+class CsvImportRun {
+public:
+    explicit CsvImportRun(CImportExportDlg& settings) : settings_(settings) {}
+
+    // False when the file could not be opened or not be read to its end (the user was told);
+    // what was added before a read fault stays added.
+    bool Run();
+
+    // The summary of an import: what was not added and why, what was stored otherwise than the
+    // file has it, and the file's encoding when it was not the one asked for. Empty when every
+    // record was added as it stands.
+    static std::wstring SummaryText(const csv::ImportCounters& counters);
+
+    csv::ImportCounters counters;
+
+private:
+    void Warn(unsigned messageId) const;
+
+    CImportExportDlg& settings_;
+};
