@@ -1,6 +1,6 @@
 // The CSV codec alone on files in memory (1k, 10k and 100k lines, to show its cost grows with the
 // file's size and no faster), and pbtool's import and export of 1000 records on real files.
-#include "PhonebookTool.h"
+#include "pbtool/PhonebookTool.h"
 
 #include "exchange/csv/CsvImporter.h"
 #include "exchange/csv/CsvWriter.h"

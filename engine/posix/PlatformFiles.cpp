@@ -2,7 +2,7 @@
 
 #include "PhonebookEngine.h"
 #include "PhonebookFormat.h"
-#include "PhonebookTool.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -61,7 +61,7 @@ private:
 } // namespace
 
 int OpenFileHandle(const std::u16string& path, bool readOnly, OpenedFile& out) {
-    int fd = open(ToUtf8(path).c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    int fd = open(text::ToUtf8(path).c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT                       ? PB_NOT_FOUND
                : (errno == EACCES || errno == EROFS) ? PB_ACCESS_DENIED
@@ -77,7 +77,7 @@ int OpenFileHandle(const std::u16string& path, bool readOnly, OpenedFile& out) {
 }
 
 int CreatePhonebookFile(const std::u16string& path, Format format, OpenedFile& out) {
-    const std::string target = ToUtf8(path);
+    const std::string target = text::ToUtf8(path);
     const std::string temp = target + ".new~";
     int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
@@ -95,7 +95,7 @@ int CreatePhonebookFile(const std::u16string& path, Format format, OpenedFile& o
 }
 
 int WriteNewPhonebookFile(const std::u16string& path, const std::vector<uint8_t>& bytes) {
-    const std::string target = ToUtf8(path);
+    const std::string target = text::ToUtf8(path);
     // O_EXCL: an existing file, or one that appears meanwhile, is never touched.
     int fd = open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)

@@ -1,5 +1,5 @@
 // pbtool import-csv and export-csv on real files, in both phonebook formats.
-#include "PhonebookTool.h"
+#include "pbtool/PhonebookTool.h"
 
 #include <gtest/gtest.h>
 

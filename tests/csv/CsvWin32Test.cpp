@@ -1,6 +1,6 @@
 // The Windows side of CSV files: Win32 files, the ANSI code page, and pbtool's CSV commands on
 // paths outside the ANSI code page.
-#include "PhonebookTool.h"
+#include "pbtool/PhonebookTool.h"
 
 #include "exchange/csv/win/Win32File.h"
 

@@ -3,7 +3,7 @@
 #include "ByteOrder.h"
 #include "text/CodePage.h"
 #include "EngineTestSupport.h"
-#include "PhonebookTool.h"
+#include "pbtool/PhonebookTool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // pbtool end to end on real files, and the one-writer rule of the native file layer.
 #include "PhonebookEngine.h"
-#include "PhonebookTool.h"
+#include "pbtool/PhonebookTool.h"
 #include "PlatformFiles.h"
 
 #include <gtest/gtest.h>

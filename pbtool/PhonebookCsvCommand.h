@@ -1,6 +1,6 @@
 #pragma once
-#include "EngineCore.h"
-#include "FileIo.h"
+#include "engine/core/EngineCore.h"
+#include "engine/core/FileIo.h"
 
 #include "exchange/csv/CsvLayout.h"
 

@@ -1,6 +1,6 @@
-#include "EntryRecord.h"
+#include "pbtool/EntryRecord.h"
 
-#include "PhonebookEngine.h"
+#include "engine/include/PhonebookEngine.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "EngineCore.h"
-#include "Record.h"
+#include "engine/core/EngineCore.h"
+#include "engine/core/Record.h"
 
 #include <string>
 

@@ -1,13 +1,13 @@
-#include "PhonebookTool.h"
+#include "pbtool/PhonebookTool.h"
 
-#include "EngineCore.h"
-#include "EntryRecord.h"
-#include "PhonebookEngine.h"
-#include "MemoryFile.h"
-#include "PhonebookCsvCommand.h"
-#include "PhonebookFormat.h"
-#include "PhonebookRecovery.h"
-#include "PlatformFiles.h"
+#include "engine/core/EngineCore.h"
+#include "pbtool/EntryRecord.h"
+#include "engine/include/PhonebookEngine.h"
+#include "engine/core/MemoryFile.h"
+#include "pbtool/PhonebookCsvCommand.h"
+#include "engine/core/PhonebookFormat.h"
+#include "engine/core/PhonebookRecovery.h"
+#include "engine/core/PlatformFiles.h"
 #include "text/CodePage.h"
 
 #include <algorithm>

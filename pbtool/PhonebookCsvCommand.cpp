@@ -1,8 +1,8 @@
-#include "PhonebookCsvCommand.h"
+#include "pbtool/PhonebookCsvCommand.h"
 
-#include "EntryRecord.h"
-#include "PhonebookEngine.h"
-#include "PhonebookTool.h"
+#include "pbtool/EntryRecord.h"
+#include "engine/include/PhonebookEngine.h"
+#include "pbtool/PhonebookTool.h"
 
 #include "exchange/csv/CsvFiles.h"
 #include "exchange/csv/CsvHeadings.h"

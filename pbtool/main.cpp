@@ -1,5 +1,5 @@
 // pbtool: the phonebook engine's command-line tool (see engine/README.md).
-#include "PhonebookTool.h"
+#include "pbtool/PhonebookTool.h"
 
 #include <iostream>
 #include <string>
