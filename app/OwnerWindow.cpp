@@ -1,6 +1,6 @@
 #include "app/OwnerWindow.h"
 
-#include "app/Application.h"
+#include "ui/Application.h"
 #include "platform/ActivationScope.h"
 #include "resources/ResourceIds.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/Application.h"
+#include "ui/Application.h"
 #include "app/OwnerWindow.h"
 #include "lang/TextIds.h"
 #include "platform/ActivationScope.h"

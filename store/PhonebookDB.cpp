@@ -5,7 +5,7 @@
 #include "platform/ActivationScope.h"
 #include "platform/TextResourceLoader.h"
 #include "platform/WideFormat.h"
-#include "store/NoticeDialog.h"
+#include "toolkit/NoticeDialog.h"
 #include "store/RecordBuffers.h"
 #include "store/StoreTexts.h"
 

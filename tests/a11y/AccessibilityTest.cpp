@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
-#include "app/CAboutDlg.h"
+#include "ui/Application.h"
+#include "ui/help/CAboutDlg.h"
 #include "ui/csv/CImportExportDlg.h"
 #include "lang/TextIds.h"
 #include "platform/TextResourceLoader.h"
 #include "resources/ResourceIds.h"
-#include "store/NoticeDialog.h"
+#include "toolkit/NoticeDialog.h"
 #include "tests/editors/GroupDialogsFixture.h"
 #include "tests/support/DialogInput.h"
 #include "ui/editors/CEntryNoticeDlg.h"

@@ -3,8 +3,8 @@
 // at the box by hand. Not a test: it waits for a person to close it.
 #include <windows.h>
 
-#include "app/Application.h"
-#include "app/CAboutDlg.h"
+#include "ui/Application.h"
+#include "ui/help/CAboutDlg.h"
 #include "app/Startup.h"
 #include "platform/TextResourceLoader.h"
 

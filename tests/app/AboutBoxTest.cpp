@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
-#include "app/BuildVersion.h"
-#include "app/CAboutDlg.h"
+#include "ui/Application.h"
+#include "ui/help/BuildVersion.h"
+#include "ui/help/CAboutDlg.h"
 #include "app/Startup.h"
 #include "lang/TextIds.h"
 #include "platform/TextConversion.h"

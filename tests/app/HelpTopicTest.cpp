@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
-#include "app/HelpTopic.h"
+#include "ui/Application.h"
+#include "ui/help/HelpTopic.h"
 #include "app/Startup.h"
 #include "lang/TextIds.h"
 #include "platform/TextConversion.h"

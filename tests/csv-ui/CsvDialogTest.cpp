@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
+#include "ui/Application.h"
 #include "exchange/csv/ByteSink.h"
 #include "exchange/csv/ByteSource.h"
 #include "exchange/csv/CsvProbe.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
+#include "ui/Application.h"
 #include "lang/TextIds.h"
 #include "model/CPhonebook.h"
 #include "platform/TextResourceLoader.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
+#include "ui/Application.h"
 #include "lang/TextIds.h"
 #include "model/CPhonebook.h"
 #include "resources/ResourceIds.h"

@@ -17,8 +17,8 @@
 #include <tuple>
 #include <vector>
 
-#include "app/Application.h"
-#include "app/HelpTopic.h"
+#include "ui/Application.h"
+#include "ui/help/HelpTopic.h"
 #include "lang/TextIds.h"
 #include "model/CPhonebook.h"
 #include "platform/WideFormat.h"
@@ -28,7 +28,7 @@
 #include "tests/support/UiDriver.h"
 #include "tests/support/Wait.h"
 #include "ui/main/CPhoneBookDlg.h"
-#include "ui/toolkit/ActivityProgress.h"
+#include "toolkit/ActivityProgress.h"
 
 namespace {
 

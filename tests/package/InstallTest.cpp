@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/HelpTopic.h"
+#include "ui/help/HelpTopic.h"
 #include "resources/ResourceIds.h"
 #include "tests/store/StoreTestSupport.h"
 #include "tests/support/ProgramProcess.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/Application.h"
+#include "ui/Application.h"
 #include "app/Startup.h"
 #include "model/CPhonebook.h"
 #include "model/ListViewUIControl.h"

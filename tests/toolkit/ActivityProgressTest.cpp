@@ -1,6 +1,6 @@
 #include "resources/ResourceIds.h"
 #include "tests/support/Wait.h"
-#include "ui/toolkit/ActivityProgress.h"
+#include "toolkit/ActivityProgress.h"
 
 #include <gtest/gtest.h>
 

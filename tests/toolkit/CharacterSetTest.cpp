@@ -1,4 +1,4 @@
-#include "ui/toolkit/CharacterSet.h"
+#include "toolkit/CharacterSet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "tests/toolkit/TestDialog.h"
-#include "ui/toolkit/CheckList.h"
+#include "toolkit/CheckList.h"
 
 #include <gtest/gtest.h>
 

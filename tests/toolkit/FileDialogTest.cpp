@@ -1,6 +1,6 @@
 #include "platform/TextResourceLoader.h"
 #include "tests/support/UiDriver.h"
-#include "ui/toolkit/UIFileSelectionDialog.h"
+#include "toolkit/UIFileSelectionDialog.h"
 
 #include <cderr.h>
 #include <gtest/gtest.h>

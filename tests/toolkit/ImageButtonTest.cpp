@@ -1,7 +1,7 @@
 #include "resources/ResourceIds.h"
 #include "tests/toolkit/TestDialog.h"
-#include "ui/toolkit/AddButtonTooltip.h"
-#include "ui/toolkit/ImageButton.h"
+#include "toolkit/AddButtonTooltip.h"
+#include "toolkit/ImageButton.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>

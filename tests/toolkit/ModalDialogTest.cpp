@@ -5,7 +5,7 @@
 #include "platform/TextResourceLoader.h"
 #include "resources/ResourceIds.h"
 #include "tests/support/UiDriver.h"
-#include "ui/toolkit/ModalDialog.h"
+#include "toolkit/ModalDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "tests/toolkit/TestDialog.h"
-#include "ui/toolkit/QEdit.h"
+#include "toolkit/QEdit.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // A small modeless dialog built in memory for the toolkit tests: two edits, an owner-drawn
 // button, an owner-drawn check list and a placeholder. It forwards owner-draw requests to the
 // image button and the check list the test binds, and counts the check list's notifications.
-#include "ui/toolkit/CheckList.h"
-#include "ui/toolkit/ImageButton.h"
+#include "toolkit/CheckList.h"
+#include "toolkit/ImageButton.h"
 
 #include <windows.h>
 

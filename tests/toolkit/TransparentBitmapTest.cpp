@@ -1,5 +1,5 @@
 #include "resources/ResourceIds.h"
-#include "ui/toolkit/TransparentBitmap.h"
+#include "toolkit/TransparentBitmap.h"
 
 #include <gtest/gtest.h>
 

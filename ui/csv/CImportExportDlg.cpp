@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/Application.h"
+#include "ui/Application.h"
 #include "ui/csv/CsvExportRun.h"
 #include "ui/csv/CsvText.h"
 #include "ui/csv/CsvImportRun.h"
@@ -18,9 +18,9 @@
 #include "model/CPhonebook.h"
 #include "platform/TextResourceLoader.h"
 #include "resources/ResourceIds.h"
-#include "store/NoticeDialog.h"
-#include "ui/toolkit/AddButtonTooltip.h"
-#include "ui/toolkit/UIFileSelectionDialog.h"
+#include "toolkit/NoticeDialog.h"
+#include "toolkit/AddButtonTooltip.h"
+#include "toolkit/UIFileSelectionDialog.h"
 
 namespace {
 

@@ -23,10 +23,10 @@
 #include "exchange/csv/CsvHeadings.h"
 #include "exchange/csv/CsvLayout.h"
 #include "exchange/csv/ImportCounters.h"
-#include "ui/toolkit/CheckList.h"
-#include "ui/toolkit/ImageButton.h"
-#include "ui/toolkit/ModalDialog.h"
-#include "ui/toolkit/TransparentBitmap.h"
+#include "toolkit/CheckList.h"
+#include "toolkit/ImageButton.h"
+#include "toolkit/ModalDialog.h"
+#include "toolkit/TransparentBitmap.h"
 
 class CPhonebook;
 

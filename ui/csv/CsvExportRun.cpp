@@ -13,7 +13,7 @@
 #include "platform/ActivationScope.h"
 #include "platform/TextResourceLoader.h"
 #include "platform/WideFormat.h"
-#include "store/NoticeDialog.h"
+#include "toolkit/NoticeDialog.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 
 #include <vector>
 
-#include "app/Application.h"
+#include "ui/Application.h"
 #include "lang/TextIds.h"
 #include "model/CPhonebook.h"
 #include "platform/TextResourceLoader.h"
 #include "resources/ResourceIds.h"
 #include "ui/editors/CPhonebookEntryDlg.h"
 #include "ui/editors/CPhonebookGroupDlg.h"
-#include "ui/toolkit/AddButtonTooltip.h"
+#include "toolkit/AddButtonTooltip.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "ui/editors/CEntryNoticeDlg.h"
 
-#include "app/Application.h"
+#include "ui/Application.h"
 #include "platform/ActivationScope.h"
 #include "platform/TextResourceLoader.h"
 #include "resources/ResourceIds.h"
-#include "ui/toolkit/DialogFailure.h"
+#include "toolkit/DialogFailure.h"
 
 CEntryNoticeDlg::CEntryNoticeDlg(unsigned titleId, unsigned messageId, unsigned buttonId)
     : titleId(titleId), messageId(messageId), buttonId(buttonId) {}

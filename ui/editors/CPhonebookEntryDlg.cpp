@@ -6,7 +6,7 @@
 #include <cwctype>
 #include <vector>
 
-#include "app/Application.h"
+#include "ui/Application.h"
 #include "lang/TextIds.h"
 #include "model/CPhonebook.h"
 #include "platform/ActivationScope.h"
@@ -19,8 +19,8 @@
 #include "store/StoreResultText.h"
 #include "ui/editors/CEntryNoticeDlg.h"
 #include "ui/editors/StoreFailureMessage.h"
-#include "ui/toolkit/AddButtonTooltip.h"
-#include "ui/toolkit/DialogFailure.h"
+#include "toolkit/AddButtonTooltip.h"
+#include "toolkit/DialogFailure.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <functional>
 #include <string>
 
-#include "ui/toolkit/ImageButton.h"
-#include "ui/toolkit/QEdit.h"
+#include "toolkit/ImageButton.h"
+#include "toolkit/QEdit.h"
 
 class CPhonebook;
 

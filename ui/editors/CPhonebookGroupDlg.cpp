@@ -6,7 +6,7 @@
 #include <cwctype>
 #include <vector>
 
-#include "app/Application.h"
+#include "ui/Application.h"
 #include "lang/TextIds.h"
 #include "model/CPhonebook.h"
 #include "platform/TextResourceLoader.h"
@@ -15,7 +15,7 @@
 #include "ui/editors/CAddGroupMemberDlg.h"
 #include "ui/editors/CPhonebookEntryDlg.h"
 #include "ui/editors/StoreFailureMessage.h"
-#include "ui/toolkit/AddButtonTooltip.h"
+#include "toolkit/AddButtonTooltip.h"
 
 namespace {
 

@@ -23,10 +23,10 @@
 
 #include "model/ListViewUIControl.h"
 #include "model/Observer.h"
-#include "ui/toolkit/ImageButton.h"
-#include "ui/toolkit/ModalDialog.h"
-#include "ui/toolkit/QEdit.h"
-#include "ui/toolkit/TransparentBitmap.h"
+#include "toolkit/ImageButton.h"
+#include "toolkit/ModalDialog.h"
+#include "toolkit/QEdit.h"
+#include "toolkit/TransparentBitmap.h"
 
 class CPhonebook;
 

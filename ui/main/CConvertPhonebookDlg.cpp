@@ -1,7 +1,7 @@
 #include "ui/main/CConvertPhonebookDlg.h"
 
-#include "app/Application.h"
-#include "app/HelpTopic.h"
+#include "ui/Application.h"
+#include "ui/help/HelpTopic.h"
 #include "lang/TextIds.h"
 #include "platform/ActivationScope.h"
 #include "platform/TextResourceLoader.h"

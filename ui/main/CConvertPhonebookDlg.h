@@ -3,8 +3,8 @@
 // picture, two paragraphs, yes, no and help. Run answers 6 (yes) or 7 (no).
 #include <windows.h>
 
-#include "ui/toolkit/ImageButton.h"
-#include "ui/toolkit/TransparentBitmap.h"
+#include "toolkit/ImageButton.h"
+#include "toolkit/TransparentBitmap.h"
 
 class CPhonebook;
 

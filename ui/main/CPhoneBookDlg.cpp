@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/Application.h"
+#include "ui/Application.h"
 #include "lang/TextIds.h"
 #include "model/CPhonebook.h"
 #include "model/ListViewUIControl.h"
@@ -14,7 +14,7 @@
 #include "platform/RegistryKey.h"
 #include "platform/TextResourceLoader.h"
 #include "resources/ResourceIds.h"
-#include "ui/toolkit/AddButtonTooltip.h"
+#include "toolkit/AddButtonTooltip.h"
 
 namespace {
 

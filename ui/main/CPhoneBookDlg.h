@@ -9,7 +9,7 @@
 #include <string>
 
 #include "model/Observer.h"
-#include "ui/toolkit/ImageButton.h"
+#include "toolkit/ImageButton.h"
 
 class ActivityProgress;
 class CPhonebook;

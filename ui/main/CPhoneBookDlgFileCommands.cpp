@@ -11,8 +11,8 @@
 #include "resources/ResourceIds.h"
 #include "ui/main/CConvertPhonebookDlg.h"
 #include "ui/main/CPhoneBookDlg.h"
-#include "ui/toolkit/ActivityProgress.h"
-#include "ui/toolkit/UIFileSelectionDialog.h"
+#include "toolkit/ActivityProgress.h"
+#include "toolkit/UIFileSelectionDialog.h"
 
 namespace {
 

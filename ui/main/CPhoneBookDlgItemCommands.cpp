@@ -2,8 +2,8 @@
 // the target phonebook, help, about) and the menu button's popup menu.
 #include "ui/main/CPhoneBookDlg.h"
 
-#include "app/CAboutDlg.h"
-#include "app/HelpTopic.h"
+#include "ui/help/CAboutDlg.h"
+#include "ui/help/HelpTopic.h"
 #include "ui/csv/CImportExportDlg.h"
 #include "lang/TextIds.h"
 #include "model/CPhonebook.h"

@@ -1,4 +1,4 @@
-#include "ui/toolkit/QEdit.h"
+#include "toolkit/QEdit.h"
 
 #include <string>
 

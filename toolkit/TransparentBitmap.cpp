@@ -1,4 +1,4 @@
-#include "ui/toolkit/TransparentBitmap.h"
+#include "toolkit/TransparentBitmap.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ui/toolkit/UIFileSelectionDialog.h"
+#include "toolkit/UIFileSelectionDialog.h"
 
 #include "platform/ActivationScope.h"
 #include "platform/OperatingSystem.h"

@@ -1,4 +1,4 @@
-#include "ui/toolkit/ActivityProgress.h"
+#include "toolkit/ActivityProgress.h"
 
 #include "platform/TextResourceLoader.h"
 #include "resources/ResourceIds.h"

@@ -11,7 +11,7 @@
 //   faxEdit.Attach(IDC_FAX, dialog, faxDefinition);   // only these
 // The object must outlive the control's window or be destroyed first; either order is safe.
 
-#include "ui/toolkit/CharacterSet.h"
+#include "toolkit/CharacterSet.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
-#include "ui/toolkit/ModalDialog.h"
+#include "toolkit/ModalDialog.h"
 
 #include "platform/ActivationScope.h"
-#include "ui/toolkit/DialogFailure.h"
+#include "toolkit/DialogFailure.h"
 
 INT_PTR ModalDialog::RunModal(HINSTANCE instance, UINT templateId, HWND owner) {
     pb::ActivationScope scope;

@@ -1,9 +1,9 @@
-#include "app/CAboutDlg.h"
+#include "ui/help/CAboutDlg.h"
 
 #include <cwchar>
 
-#include "app/Application.h"
-#include "app/BuildVersion.h"
+#include "ui/Application.h"
+#include "ui/help/BuildVersion.h"
 #include "lang/TextIds.h"
 #include "platform/ActivationScope.h"
 #include "platform/TextResourceLoader.h"

@@ -1,4 +1,4 @@
-#include "ui/toolkit/ImageButton.h"
+#include "toolkit/ImageButton.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "app/HelpTopic.h"
+#include "ui/help/HelpTopic.h"
 
 #include <windows.h>
 #include <shellapi.h>
 
-#include "app/Application.h"
+#include "ui/Application.h"
 #include "lang/TextIds.h"
 #include "platform/ActivationScope.h"
 #include "platform/NetworkInterfaces.h"

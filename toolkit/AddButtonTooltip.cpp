@@ -1,4 +1,4 @@
-#include "ui/toolkit/AddButtonTooltip.h"
+#include "toolkit/AddButtonTooltip.h"
 
 #include "platform/ActivationScope.h"
 

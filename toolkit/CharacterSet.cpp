@@ -1,4 +1,4 @@
-#include "ui/toolkit/CharacterSet.h"
+#include "toolkit/CharacterSet.h"
 
 CharacterSet CharacterSet::Parse(std::u16string_view definition) {
     CharacterSet set;

@@ -1,8 +1,8 @@
-#include "ui/toolkit/CheckList.h"
+#include "toolkit/CheckList.h"
 
 #include "platform/OperatingSystem.h"
-#include "ui/toolkit/ThemeApi.h"
-#include "ui/toolkit/TransparentBitmap.h"
+#include "toolkit/ThemeApi.h"
+#include "toolkit/TransparentBitmap.h"
 #include "resources/ResourceIds.h"
 
 #include <algorithm>

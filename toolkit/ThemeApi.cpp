@@ -1,4 +1,4 @@
-#include "ui/toolkit/ThemeApi.h"
+#include "toolkit/ThemeApi.h"
 
 namespace {
 

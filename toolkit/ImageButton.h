@@ -9,8 +9,8 @@
 // The object must outlive the button's window or be destroyed first; either order is safe.
 
 #include "platform/OperatingSystem.h"
-#include "ui/toolkit/ThemeApi.h"
-#include "ui/toolkit/TransparentBitmap.h"
+#include "toolkit/ThemeApi.h"
+#include "toolkit/TransparentBitmap.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "store/NoticeDialog.h"
+#include "toolkit/NoticeDialog.h"
 
 #include "platform/ActivationScope.h"
 #include "resources/ResourceIds.h"

@@ -1,4 +1,4 @@
-#include "ui/toolkit/DialogFailure.h"
+#include "toolkit/DialogFailure.h"
 
 #include <algorithm>
 #include <string>
