@@ -23,6 +23,7 @@
 #include "exchange/csv/CsvHeadings.h"
 #include "exchange/csv/CsvLayout.h"
 #include "exchange/csv/ImportCounters.h"
+#include "ui/csv/CsvRunSettings.h"
 #include "toolkit/CheckList.h"
 #include "toolkit/ImageButton.h"
 #include "toolkit/ModalDialog.h"
@@ -35,7 +36,7 @@ class ByteSink;
 class ByteSource;
 } // namespace csv
 
-class CImportExportDlg : public ModalDialog {
+class CImportExportDlg : public ModalDialog, public CsvRunSettings {
 public:
     static constexpr int kModeNone = 0;
     static constexpr int kModeImport = 1;
@@ -67,20 +68,26 @@ public:
     // The field list as it stands: as the dialog opens for the mode, then as the user changed it.
     std::vector<FieldItem> FieldItems() const;
     // The checked fields, in list order.
-    std::vector<Field> CheckedFields() const;
+    std::vector<Field> CheckedFields() const override;
     // The fields of the list as the dialog opens for `mode`.
     static std::vector<FieldItem> InitialFields(int mode);
     // The file's layout as the settings stand: delimiters, checked fields, encoding (and, for an
     // import matched by headings, every column of each record).
-    csv::CsvLayout Layout() const;
+    csv::CsvLayout Layout() const override;
     // Import: whether the chosen file's first record is a row of headings that can be matched,
     // as last read (when the path was chosen or typed, or a setting that reads it changed).
     bool HeadingsOffered() const { return headingsOffered_; }
     // Import: the columns are matched by the file's headings. Export: a heading row comes first.
-    bool MatchHeadings() const { return useHeadings && (mode == kModeExport || headingsOffered_); }
+    bool MatchHeadings() const override { return useHeadings && (mode == kModeExport || headingsOffered_); }
     // Import: the columns the file's headings matched when it was last read; the import takes
     // exactly these, whatever the file holds by OK.
-    const csv::CsvHeadingMap& HeadingMap() const { return headingMap_; }
+    const csv::CsvHeadingMap& HeadingMap() const override { return headingMap_; }
+
+    // What the runs take besides: the path as read by OK, the model, this window.
+    std::wstring FilePath() const override { return path; }
+    CPhonebook& Phonebook() const override { return *model; }
+    HWND MessageOwner() const override { return window; }
+    bool MessagesRightToLeft() const override { return rightToLeft; }
 
     // The help topic of the dialog's mode.
     std::wstring HelpTopic() const { return mode == kModeExport ? kExportHelpTopic : kImportHelpTopic; }
@@ -89,8 +96,8 @@ public:
 
     // The file layer of the import and export. Tests put in files that fail on cue; null when
     // the file cannot be opened (the caller then tells the user).
-    virtual std::unique_ptr<csv::ByteSource> OpenFileToRead(const std::wstring& filePath);
-    virtual std::unique_ptr<csv::ByteSink> CreateFileToWrite(const std::wstring& filePath);
+    std::unique_ptr<csv::ByteSource> OpenFileToRead(const std::wstring& filePath) override;
+    std::unique_ptr<csv::ByteSink> CreateFileToWrite(const std::wstring& filePath) override;
 
     const HWND owner;
     const int mode;

@@ -3,7 +3,7 @@
 #include "exchange/csv/CsvHeadings.h"
 #include "exchange/csv/CsvWriter.h"
 #include "exchange/csv/LossTally.h"
-#include "ui/csv/CImportExportDlg.h"
+#include "ui/csv/CsvRunSettings.h"
 #include "ui/csv/CsvText.h"
 #include "ui/csv/ListRedrawOff.h"
 #include "text/CodePage.h"
@@ -45,7 +45,7 @@ constexpr int kMailboxColumn = 5;
 } // namespace
 
 std::wstring CsvExportRun::TargetPath() const {
-    return AsWide(csv::ExportFileName(AsU16(settings_.path)));
+    return AsWide(csv::ExportFileName(AsU16(settings_.FilePath())));
 }
 
 bool CsvExportRun::Run() {
@@ -63,7 +63,7 @@ bool CsvExportRun::Run() {
     csv::LossTally replaced; // characters the 8-bit page lacks, written as "?"
     const text::CodePage& codePage = text::SystemCodePage();
     {
-        CPhonebook& model = *settings_.model;
+        CPhonebook& model = settings_.Phonebook();
         WaitCursor wait;
         ListRedrawOff redraw(model.ActiveList() ? model.ActiveList()->ListWindow() : nullptr);
         const csv::CsvLayout layout = settings_.Layout();
@@ -98,7 +98,7 @@ bool CsvExportRun::Run() {
                      pb::FormatW(Text(TextId::CsvExportReplacedFormat),
                                  {replaced.Count(), codePage.Number(), replaced.Names()}),
                      Text(TextId::OkButton))
-            .Run(settings_.window, settings_.rightToLeft);
+            .Run(settings_.MessageOwner(), settings_.MessagesRightToLeft());
     return true;
 }
 
@@ -115,7 +115,7 @@ bool CsvExportRun::MayReplace(const std::wstring& target) const {
 }
 
 std::vector<std::u16string> CsvExportRun::RowValues(int row) const {
-    CPhonebook& model = *settings_.model;
+    CPhonebook& model = settings_.Phonebook();
     std::vector<std::u16string> values;
     for (csv::CsvField field : settings_.CheckedFields()) {
         const int column = ColumnOf(field);
@@ -132,9 +132,10 @@ std::vector<std::u16string> CsvExportRun::RowValues(int row) const {
 }
 
 int CsvExportRun::ShowBox(unsigned messageId, const std::wstring& prefix, UINT flags) const {
-    if (settings_.rightToLeft)
+    if (settings_.MessagesRightToLeft())
         flags |= MB_RTLREADING | MB_RIGHT;
     const std::wstring message = prefix + Text(messageId);
     pb::ActivationScope scope;
-    return MessageBoxW(settings_.window, message.c_str(), Text(TextId::CsvExportTitle).c_str(), flags);
+    return MessageBoxW(settings_.MessageOwner(), message.c_str(), Text(TextId::CsvExportTitle).c_str(),
+                       flags);
 }

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-class CImportExportDlg;
+class CsvRunSettings;
 
 class CsvExportRun {
 public:
-    explicit CsvExportRun(CImportExportDlg& settings) : settings_(settings) {}
+    explicit CsvExportRun(CsvRunSettings& settings) : settings_(settings) {}
 
     // True when every entry was written and the file closed cleanly. False when the user kept
     // an existing file or the file could not be replaced, created or written; every failure has
@@ -28,5 +28,5 @@ private:
     std::vector<std::u16string> RowValues(int row) const;
     int ShowBox(unsigned messageId, const std::wstring& prefix, UINT flags) const;
 
-    CImportExportDlg& settings_;
+    CsvRunSettings& settings_;
 };

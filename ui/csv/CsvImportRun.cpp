@@ -3,7 +3,7 @@
 #include "exchange/csv/CsvImporter.h"
 #include "exchange/csv/CsvReader.h"
 #include "exchange/csv/CsvRecordRules.h"
-#include "ui/csv/CImportExportDlg.h"
+#include "ui/csv/CsvRunSettings.h"
 #include "ui/csv/CsvText.h"
 #include "ui/csv/ListRedrawOff.h"
 #include "text/CodePage.h"
@@ -26,8 +26,8 @@ constexpr wchar_t kParagraph[] = L"\n\n";
 } // namespace
 
 bool CsvImportRun::Run() {
-    CPhonebook& model = *settings_.model;
-    std::unique_ptr<csv::ByteSource> file = settings_.OpenFileToRead(settings_.path);
+    CPhonebook& model = settings_.Phonebook();
+    std::unique_ptr<csv::ByteSource> file = settings_.OpenFileToRead(settings_.FilePath());
     if (!file) {
         Warn(TextId::FileCannotBeOpenedMessage);
         return false;
@@ -67,7 +67,7 @@ bool CsvImportRun::Run() {
     const std::wstring summary = SummaryText(counters);
     if (!summary.empty())
         NoticeDialog(Text(TextId::CsvImportTitle), summary, Text(TextId::OkButton))
-            .Run(settings_.window, settings_.rightToLeft);
+            .Run(settings_.MessageOwner(), settings_.MessagesRightToLeft());
     return readToEnd;
 }
 
@@ -110,6 +110,6 @@ std::wstring CsvImportRun::SummaryText(const csv::ImportCounters& c) {
 void CsvImportRun::Warn(unsigned messageId) const {
     MessageBeep(MB_ICONWARNING);
     pb::ActivationScope scope;
-    MessageBoxW(settings_.window, Text(messageId).c_str(), Text(TextId::CsvImportTitle).c_str(),
-                MB_OK | MB_ICONWARNING | (settings_.rightToLeft ? MB_RTLREADING | MB_RIGHT : 0));
+    MessageBoxW(settings_.MessageOwner(), Text(messageId).c_str(), Text(TextId::CsvImportTitle).c_str(),
+                MB_OK | MB_ICONWARNING | (settings_.MessagesRightToLeft() ? MB_RTLREADING | MB_RIGHT : 0));
 }

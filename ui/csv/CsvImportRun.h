@@ -6,11 +6,11 @@
 
 #include "exchange/csv/ImportCounters.h"
 
-class CImportExportDlg;
+class CsvRunSettings;
 
 class CsvImportRun {
 public:
-    explicit CsvImportRun(CImportExportDlg& settings) : settings_(settings) {}
+    explicit CsvImportRun(CsvRunSettings& settings) : settings_(settings) {}
 
     // False when the file could not be opened or not be read to its end (the user was told);
     // what was added before a read fault stays added.
@@ -26,5 +26,5 @@ public:
 private:
     void Warn(unsigned messageId) const;
 
-    CImportExportDlg& settings_;
+    CsvRunSettings& settings_;
 };
