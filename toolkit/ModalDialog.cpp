@@ -62,6 +62,15 @@ INT_PTR ModalDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         }
         return FALSE;
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORSCROLLBAR:
+        // The one answer of a dialog procedure that is not TRUE or FALSE: the brush itself.
+        return reinterpret_cast<INT_PTR>(
+            OnColor(message, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
     case WM_PAINT: {
         // The dialog's background first, then what is drawn over it.
         PAINTSTRUCT paint;

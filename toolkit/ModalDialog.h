@@ -36,6 +36,9 @@ protected:
     virtual void OnDrawItem(const DRAWITEMSTRUCT& /*item*/) {}
     // After the dialog has painted its background (WM_PAINT), for pictures drawn over it.
     virtual void OnPainted() {}
+    // WM_CTLCOLORDLG and the WM_CTLCOLOR messages of its controls: the brush that paints the
+    // background (the colours set on `dc`), or null for the system's.
+    virtual HBRUSH OnColor(UINT /*message*/, HDC /*dc*/, HWND /*control*/) { return nullptr; }
     // Any other message; true when handled (the dialog procedure then answers TRUE). WM_DESTROY
     // comes here too, before the object is let go; its answer does not count.
     virtual bool OnMessage(UINT /*message*/, WPARAM, LPARAM) { return false; }

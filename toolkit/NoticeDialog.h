@@ -6,19 +6,23 @@
 
 #include <string>
 
-class NoticeDialog {
+#include "toolkit/ModalDialog.h"
+
+class NoticeDialog : public ModalDialog {
 public:
     NoticeDialog(std::wstring title, std::wstring message, std::wstring buttonText)
         : title(std::move(title)), message(std::move(message)), buttonText(std::move(buttonText)) {}
 
     // Shows the notice modally over `owner`, mirrored when `rightToLeft`. IDOK once closed; a
     // negative value when it could not be shown (no owner window, no template).
-    int Run(HWND owner, bool rightToLeft) const;
+    int Run(HWND owner, bool rightToLeft);
 
     std::wstring title;
     std::wstring message;
     std::wstring buttonText;
 
 private:
-    static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+    bool OnInit() override;
+    void OnCommand(int id, int code) override;
+    bool OnMessage(UINT windowMessage, WPARAM wParam, LPARAM lParam) override;
 };

@@ -1,19 +1,15 @@
 #include "ui/editors/CEntryNoticeDlg.h"
 
 #include "ui/Application.h"
-#include "platform/ActivationScope.h"
 #include "platform/TextResourceLoader.h"
 #include "resources/ResourceIds.h"
-#include "toolkit/DialogFailure.h"
 
 CEntryNoticeDlg::CEntryNoticeDlg(unsigned titleId, unsigned messageId, unsigned buttonId)
     : titleId(titleId), messageId(messageId), buttonId(buttonId) {}
 
 INT_PTR CEntryNoticeDlg::Run(HWND owner, bool rightToLeft) {
     const UINT templateId = rightToLeft ? IDD_ENTRY_NOTICE_RTL : IDD_ENTRY_NOTICE;
-    pb::ActivationScope scope;
-    return DialogBoxParamW(Application::Current().instance, MAKEINTRESOURCEW(templateId), owner, DialogProc,
-                           reinterpret_cast<LPARAM>(this));
+    return RunModal(Application::Current().instance, templateId, owner);
 }
 
 std::wstring CEntryNoticeDlg::WithWindowsLineBreaks(const std::wstring& text) {
@@ -27,43 +23,7 @@ std::wstring CEntryNoticeDlg::WithWindowsLineBreaks(const std::wstring& text) {
     return result;
 }
 
-INT_PTR CALLBACK CEntryNoticeDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    try {
-        if (message == WM_INITDIALOG) {
-            SetWindowLongPtrW(window, DWLP_USER, lParam);
-            auto* self = reinterpret_cast<CEntryNoticeDlg*>(lParam);
-            self->window = window;
-            self->OnInitDialog();
-            // The button has the focus, not the message: Enter and Space answer at once.
-            SetFocus(GetDlgItem(window, IDC_ENTRY_NOTICE_BUTTON));
-            return FALSE;
-        }
-        auto* self = reinterpret_cast<CEntryNoticeDlg*>(GetWindowLongPtrW(window, DWLP_USER));
-        if (!self)
-            return FALSE;
-        switch (message) {
-        case WM_COMMAND:
-            // The button (id 2, so Escape too), Enter and the close box all end it the same way.
-            if (LOWORD(wParam) == IDC_ENTRY_NOTICE_BUTTON || LOWORD(wParam) == IDOK) {
-                EndDialog(window, IDOK);
-                return TRUE;
-            }
-            break;
-        case WM_DESTROY:
-            SetWindowLongPtrW(window, DWLP_USER, 0);
-            self->window = nullptr;
-            break;
-        default:
-            break;
-        }
-    } catch (...) {
-        // Nothing may escape into the window manager; the dialog ends cancelled, storing nothing.
-        EndDialogAfterFailure(window);
-    }
-    return FALSE;
-}
-
-void CEntryNoticeDlg::OnInitDialog() {
+bool CEntryNoticeDlg::OnInit() {
     SendDlgItemMessageW(window, IDC_ENTRY_NOTICE_ICON, STM_SETICON,
                         reinterpret_cast<WPARAM>(LoadIconW(nullptr, IDI_WARNING)), 0);
     if (titleId != 0)
@@ -73,4 +33,13 @@ void CEntryNoticeDlg::OnInitDialog() {
                         WithWindowsLineBreaks(TextResourceLoader::LoadStringW(messageId)).c_str());
     if (buttonId != 0)
         SetDlgItemTextW(window, IDC_ENTRY_NOTICE_BUTTON, TextResourceLoader::LoadStringW(buttonId).c_str());
+    // The button has the focus, not the message: Enter and Space answer at once.
+    SetFocus(GetDlgItem(window, IDC_ENTRY_NOTICE_BUTTON));
+    return false;
+}
+
+void CEntryNoticeDlg::OnCommand(int id, int /*code*/) {
+    // The button (id 2, so Escape too), Enter and the close box all end it the same way.
+    if (id == IDC_ENTRY_NOTICE_BUTTON || id == IDOK)
+        EndDialog(window, IDOK);
 }

@@ -6,12 +6,11 @@
 
 #include <string>
 
-class CEntryNoticeDlg {
+#include "toolkit/ModalDialog.h"
+
+class CEntryNoticeDlg : public ModalDialog {
 public:
     CEntryNoticeDlg(unsigned titleId, unsigned messageId, unsigned buttonId);
-    virtual ~CEntryNoticeDlg() = default;
-    CEntryNoticeDlg(const CEntryNoticeDlg&) = delete;
-    CEntryNoticeDlg& operator=(const CEntryNoticeDlg&) = delete;
 
     // Shows the notice modally over `owner`, mirrored for a right-to-left language. The
     // dialog's result; -1 when it could not be shown.
@@ -24,9 +23,8 @@ public:
     unsigned titleId;
     unsigned messageId;
     unsigned buttonId;
-    HWND window = nullptr;
 
 private:
-    static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    void OnInitDialog();
+    bool OnInit() override;
+    void OnCommand(int id, int code) override;
 };

@@ -9,7 +9,6 @@
 #include "ui/Application.h"
 #include "lang/TextIds.h"
 #include "model/CPhonebook.h"
-#include "platform/ActivationScope.h"
 #include "platform/OperatingSystem.h"
 #include "platform/QuiloUtilities.h"
 #include "platform/TextConversion.h"
@@ -20,7 +19,6 @@
 #include "ui/editors/CEntryNoticeDlg.h"
 #include "ui/editors/StoreFailureMessage.h"
 #include "toolkit/AddButtonTooltip.h"
-#include "toolkit/DialogFailure.h"
 
 namespace {
 
@@ -122,54 +120,7 @@ CPhonebookEntryDlg::~CPhonebookEntryDlg() = default;
 INT_PTR CPhonebookEntryDlg::Run(bool rightToLeftLayout) {
     rightToLeft = rightToLeftLayout;
     const UINT templateId = rightToLeft ? IDD_ENTRY_EDITOR_RTL : IDD_ENTRY_EDITOR;
-    pb::ActivationScope scope;
-    return DialogBoxParamW(Application::Current().instance, MAKEINTRESOURCEW(templateId), owner, DialogProc,
-                           reinterpret_cast<LPARAM>(this));
-}
-
-// ---- Window procedure ----------------------------------------------------------------------
-
-INT_PTR CALLBACK CPhonebookEntryDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    try {
-        if (message == WM_INITDIALOG) {
-            SetWindowLongPtrW(window, DWLP_USER, lParam);
-            auto* self = reinterpret_cast<CPhonebookEntryDlg*>(lParam);
-            self->window = window;
-            self->OnInitDialog();
-            return FALSE; // OnInitDialog placed the focus
-        }
-        auto* self = reinterpret_cast<CPhonebookEntryDlg*>(GetWindowLongPtrW(window, DWLP_USER));
-        if (!self)
-            return FALSE;
-        if (message == WM_DESTROY) {
-            // The object outlives the window only briefly; no later message may reach it.
-            SetWindowLongPtrW(window, DWLP_USER, 0);
-            self->window = nullptr;
-            return FALSE;
-        }
-        return self->HandleMessage(message, wParam, lParam);
-    } catch (...) {
-        // Nothing may escape into the window manager; the dialog ends cancelled, storing nothing.
-        EndDialogAfterFailure(window);
-    }
-    return FALSE;
-}
-
-INT_PTR CPhonebookEntryDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_COMMAND:
-        OnCommand(LOWORD(wParam), HIWORD(wParam));
-        return TRUE;
-    case WM_DRAWITEM:
-        if (const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)) {
-            OnDrawItem(*item);
-            return TRUE;
-        }
-        break;
-    default:
-        break;
-    }
-    return FALSE;
+    return RunModal(Application::Current().instance, templateId, owner);
 }
 
 void CPhonebookEntryDlg::OnDrawItem(const DRAWITEMSTRUCT& item) {
@@ -190,7 +141,7 @@ void CPhonebookEntryDlg::OnDrawItem(const DRAWITEMSTRUCT& item) {
 
 // ---- Opening -------------------------------------------------------------------------------
 
-void CPhonebookEntryDlg::OnInitDialog() {
+bool CPhonebookEntryDlg::OnInit() {
     placeholder_ = TextResourceLoader::LoadStringW(TextId::PlaceholderName);
 
     SetWindowTextW(
@@ -235,6 +186,7 @@ void CPhonebookEntryDlg::OnInitDialog() {
     // The person starts at the name: the first field missing on a new entry (both required ones
     // are), and the top of the form on a stored entry, which has both.
     FocusEdit(IDC_ENTRY_NAME);
+    return false; // the focus is placed
 }
 
 void CPhonebookEntryDlg::SetUpButtons() {

@@ -13,11 +13,12 @@
 #include <string>
 
 #include "toolkit/ImageButton.h"
+#include "toolkit/ModalDialog.h"
 #include "toolkit/QEdit.h"
 
 class CPhonebook;
 
-class CPhonebookEntryDlg {
+class CPhonebookEntryDlg : public ModalDialog {
 public:
     enum Field { kName, kFax, kOrganization, kPhone, kEmail, kMailbox, kFieldCount };
 
@@ -33,9 +34,7 @@ public:
     //                   copy the entry into the user's personal phonebook (check box 1038).
     CPhonebookEntryDlg(HWND owner, bool isNew, bool readOnly, CPhonebook* model,
                        bool remotePhonebook = false);
-    virtual ~CPhonebookEntryDlg();
-    CPhonebookEntryDlg(const CPhonebookEntryDlg&) = delete;
-    CPhonebookEntryDlg& operator=(const CPhonebookEntryDlg&) = delete;
+    ~CPhonebookEntryDlg() override;
 
     // Runs the editor modally from template 186, or its right-to-left twin 32802. The dialog's
     // result (IDOK or IDCANCEL); -1 when it could not be shown.
@@ -56,7 +55,6 @@ public:
     CPhonebook* const model;
     const bool remotePhonebook;
     bool rightToLeft; // message boxes read right to left; Run sets it from its argument
-    HWND window = nullptr;
 
     // The six values to store, in Field order, as last read: the edit's text for a field the
     // person changed, the stored text for one left untouched.
@@ -67,14 +65,12 @@ protected:
     virtual std::wstring PersonalFolder() const { return FindUserProfileFolder(); }
 
 private:
-    static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void OnInitDialog();
+    bool OnInit() override;
     void SetUpButtons();
     void SetUpEdits();
-    void OnCommand(int id, int code);
+    void OnCommand(int id, int code) override;
     void OnEditCommand(int field, int code);
-    void OnDrawItem(const DRAWITEMSTRUCT& item);
+    void OnDrawItem(const DRAWITEMSTRUCT& item) override;
 
     // Lose-focus rules of the name and fax-number edits, and of the mailbox.
     void OnFieldLeft(int field);

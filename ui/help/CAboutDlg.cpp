@@ -5,7 +5,6 @@
 #include "ui/Application.h"
 #include "ui/help/BuildVersion.h"
 #include "lang/TextIds.h"
-#include "platform/ActivationScope.h"
 #include "platform/TextResourceLoader.h"
 #include "platform/WideFormat.h"
 #include "resources/ResourceIds.h"
@@ -63,61 +62,41 @@ CAboutDlg::~CAboutDlg() {
 
 INT_PTR CAboutDlg::Run(HWND owner, bool rightToLeft) {
     const UINT templateId = rightToLeft ? IDD_ABOUT_RTL : IDD_ABOUT;
-    pb::ActivationScope scope;
-    return DialogBoxParamW(Application::Current().instance, MAKEINTRESOURCEW(templateId), owner, DialogProc,
-                           reinterpret_cast<LPARAM>(this));
+    return RunModal(Application::Current().instance, templateId, owner);
 }
 
 std::wstring CAboutDlg::LoadText(unsigned id) const { return TextResourceLoader::LoadStringW(id); }
 
-INT_PTR CALLBACK CAboutDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    try {
-        if (message == WM_INITDIALOG) {
-            SetWindowLongPtrW(window, DWLP_USER, lParam);
-            auto* self = reinterpret_cast<CAboutDlg*>(lParam);
-            self->window = window;
-            self->OnInitDialog();
-            return TRUE;
-        }
-        auto* self = reinterpret_cast<CAboutDlg*>(GetWindowLongPtrW(window, DWLP_USER));
-        if (!self)
-            return FALSE;
-        switch (message) {
-        case WM_CTLCOLORDLG: {
-            // The stock DC brush takes its colour from the device context: nothing to delete.
-            const auto dc = reinterpret_cast<HDC>(wParam);
-            SetDCBrushColor(dc, kBackdropColour);
-            return reinterpret_cast<INT_PTR>(GetStockObject(DC_BRUSH));
-        }
-        case WM_CTLCOLORSTATIC:
-            return reinterpret_cast<INT_PTR>(
-                self->OnColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
-        case WM_COMMAND:
-            // Escape or Enter: the box has no buttons, so these come only from the keyboard.
-            if (LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == IDOK) {
-                self->OnClose();
-                return TRUE;
-            }
-            break;
-        case WM_CLOSE: // the close box and the system menu's Close
-            self->OnClose();
-            return TRUE;
-        case WM_DESTROY:
-            // The object outlives the window only briefly; no later message may reach it.
-            self->ReleaseGraphics();
-            SetWindowLongPtrW(window, DWLP_USER, 0);
-            self->window = nullptr;
-            break;
-        default:
-            break;
-        }
-    } catch (...) {
-        // Nothing may escape into the window manager.
-    }
-    return FALSE;
+HBRUSH CAboutDlg::OnColor(UINT message, HDC dc, HWND control) {
+    if (message == WM_CTLCOLORSTATIC)
+        return OnColorStatic(dc, control);
+    if (message != WM_CTLCOLORDLG)
+        return nullptr;
+    // The stock DC brush takes its colour from the device context: nothing to delete.
+    SetDCBrushColor(dc, kBackdropColour);
+    return static_cast<HBRUSH>(GetStockObject(DC_BRUSH));
 }
 
-void CAboutDlg::OnInitDialog() {
+void CAboutDlg::OnCommand(int id, int /*code*/) {
+    // Escape or Enter: the box has no buttons, so these come only from the keyboard.
+    if (id == IDCANCEL || id == IDOK)
+        OnClose();
+}
+
+bool CAboutDlg::OnMessage(UINT message, WPARAM, LPARAM) {
+    switch (message) {
+    case WM_CLOSE: // the close box and the system menu's Close
+        OnClose();
+        return true;
+    case WM_DESTROY:
+        ReleaseGraphics();
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool CAboutDlg::OnInit() {
     picture = static_cast<HBITMAP>(LoadImageW(Application::Current().instance, MAKEINTRESOURCEW(IDB_ABOUT_PICTURE),
                                               IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
     if (picture)
@@ -134,6 +113,7 @@ void CAboutDlg::OnInitDialog() {
     const std::wstring copyright = pb::FormatW(LoadText(TextId::AboutCopyrightFormat), {BuildVersion::kCopyrightYears});
     SetDlgItemTextW(window, IDC_ABOUT_COPYRIGHT, copyright.c_str());
     SetDlgItemTextW(window, IDC_ABOUT_DESCRIPTION, LoadText(TextId::AboutDescription).c_str());
+    return true;
 }
 
 void CAboutDlg::FitTitleHeight(const std::wstring& text) {

@@ -6,12 +6,12 @@
 
 #include <string>
 
-class CAboutDlg {
+#include "toolkit/ModalDialog.h"
+
+class CAboutDlg : public ModalDialog {
 public:
     CAboutDlg() = default;
-    virtual ~CAboutDlg();
-    CAboutDlg(const CAboutDlg&) = delete;
-    CAboutDlg& operator=(const CAboutDlg&) = delete;
+    ~CAboutDlg() override;
 
     // Runs the box modally over `owner`, from the right-to-left twin when asked. Answers 1 when
     // it was closed, -1 when it could not be shown.
@@ -23,7 +23,6 @@ public:
     HFONT titleFont = nullptr;
     HFONT versionFont = nullptr;
     HFONT textFont = nullptr;
-    HWND window = nullptr;
 
 protected:
     // The text `id` of the loaded text library. Virtual so that a test can give the box a title
@@ -31,8 +30,10 @@ protected:
     virtual std::wstring LoadText(unsigned id) const;
 
 private:
-    static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    void OnInitDialog();
+    bool OnInit() override;
+    void OnCommand(int id, int code) override;
+    HBRUSH OnColor(UINT message, HDC dc, HWND control) override;
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     HBRUSH OnColorStatic(HDC dc, HWND control);
     void OnClose();
     void FitTitleHeight(const std::wstring& text);

@@ -3,7 +3,6 @@
 #include "ui/Application.h"
 #include "ui/help/HelpTopic.h"
 #include "lang/TextIds.h"
-#include "platform/ActivationScope.h"
 #include "platform/TextResourceLoader.h"
 #include "resources/ResourceIds.h"
 
@@ -29,63 +28,10 @@ CConvertPhonebookDlg::~CConvertPhonebookDlg() {
 
 INT_PTR CConvertPhonebookDlg::Run(bool rightToLeft) {
     const UINT templateId = rightToLeft ? IDD_CONVERT_PHONEBOOK_RTL : IDD_CONVERT_PHONEBOOK;
-    pb::ActivationScope scope;
-    return DialogBoxParamW(Application::Current().instance, MAKEINTRESOURCEW(templateId), mainWindow,
-                           DialogProc, reinterpret_cast<LPARAM>(this));
+    return RunModal(Application::Current().instance, templateId, mainWindow);
 }
 
-INT_PTR CALLBACK CConvertPhonebookDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    try {
-        if (message == WM_INITDIALOG) {
-            SetWindowLongPtrW(window, DWLP_USER, lParam);
-            auto* self = reinterpret_cast<CConvertPhonebookDlg*>(lParam);
-            self->window = window;
-            self->OnInitDialog();
-            return 0;
-        }
-        auto* self = reinterpret_cast<CConvertPhonebookDlg*>(GetWindowLongPtrW(window, DWLP_USER));
-        if (!self)
-            return 0;
-        switch (message) {
-        case WM_PAINT:
-            self->OnPaint();
-            break;
-        case WM_DRAWITEM: {
-            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-            if (item && item->CtlID == IDC_CONVERT_HELP)
-                self->helpButton.Draw(*item);
-            break;
-        }
-        case WM_COMMAND:
-            self->OnCommand(LOWORD(wParam));
-            break;
-        case WM_ACTIVATE:
-            // Help comes first in the tab order, as the row is read, but the person starts at
-            // yes, the default. Done when the prompt is first activated (and so shown): focusing
-            // a control before would activate it while still hidden. Later activations give
-            // the focus back where it was.
-            if (LOWORD(wParam) != WA_INACTIVE && !self->focusPlaced) {
-                self->focusPlaced = true;
-                SetFocus(GetDlgItem(window, IDC_CONVERT_YES));
-                SetWindowLongPtrW(window, DWLP_MSGRESULT, 0);
-                return TRUE;
-            }
-            break;
-        case WM_DESTROY:
-            // The object outlives the window only briefly; no later message may reach it.
-            SetWindowLongPtrW(window, DWLP_USER, 0);
-            self->window = nullptr;
-            break;
-        default:
-            break;
-        }
-    } catch (...) {
-        // Nothing may escape into the window manager.
-    }
-    return 0;
-}
-
-void CConvertPhonebookDlg::OnInitDialog() {
+bool CConvertPhonebookDlg::OnInit() {
     SetWindowTextW(window, TextResourceLoader::LoadStringW(TextId::ConvertCaption).c_str());
     SetText(window, IDC_CONVERT_TEXT_HEADING, TextId::ConvertPromptHeading);
     SetText(window, IDC_CONVERT_TEXT_QUESTION, TextId::ConvertPromptQuestion);
@@ -100,17 +46,31 @@ void CConvertPhonebookDlg::OnInitDialog() {
     helpButton.imageBoxWidth = kImageBoxWidth;
     helpButton.imageBoxHeight = kImageBoxHeight;
     helpButton.Attach(window, IDC_CONVERT_HELP);
+    return false; // the focus goes to yes when the prompt is first activated
 }
 
-void CConvertPhonebookDlg::OnPaint() {
-    // Let the dialog paint its background first, then put the picture over it.
-    PAINTSTRUCT paint;
-    BeginPaint(window, &paint);
-    EndPaint(window, &paint);
+void CConvertPhonebookDlg::OnPainted() {
     picture.PaintAt(window, IDC_CONVERT_PICTURE);
 }
 
-void CConvertPhonebookDlg::OnCommand(int id) {
+void CConvertPhonebookDlg::OnDrawItem(const DRAWITEMSTRUCT& item) {
+    if (item.CtlID == IDC_CONVERT_HELP)
+        helpButton.Draw(item);
+}
+
+bool CConvertPhonebookDlg::OnMessage(UINT message, WPARAM wParam, LPARAM) {
+    // Help comes first in the tab order, as the row is read, but the person starts at yes, the
+    // default. Done when the prompt is first activated (and so shown): focusing a control before
+    // would activate it while still hidden. Later activations give the focus back where it was.
+    if (message != WM_ACTIVATE || LOWORD(wParam) == WA_INACTIVE || focusPlaced)
+        return false;
+    focusPlaced = true;
+    SetFocus(GetDlgItem(window, IDC_CONVERT_YES));
+    SetWindowLongPtrW(window, DWLP_MSGRESULT, 0);
+    return true;
+}
+
+void CConvertPhonebookDlg::OnCommand(int id, int /*code*/) {
     switch (id) {
     case IDC_CONVERT_YES:
         OnYes();

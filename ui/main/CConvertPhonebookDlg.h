@@ -4,17 +4,16 @@
 #include <windows.h>
 
 #include "toolkit/ImageButton.h"
+#include "toolkit/ModalDialog.h"
 #include "toolkit/TransparentBitmap.h"
 
 class CPhonebook;
 
-class CConvertPhonebookDlg {
+class CConvertPhonebookDlg : public ModalDialog {
 public:
     // Neither the model nor the window is owned.
     CConvertPhonebookDlg(CPhonebook* model, HWND mainWindow);
-    virtual ~CConvertPhonebookDlg();
-    CConvertPhonebookDlg(const CConvertPhonebookDlg&) = delete;
-    CConvertPhonebookDlg& operator=(const CConvertPhonebookDlg&) = delete;
+    ~CConvertPhonebookDlg() override;
 
     // Shows the prompt modally over the main window, mirrored for a right-to-left language.
     // The dialog's result; -1 when it could not be shown.
@@ -25,14 +24,14 @@ public:
 
     CPhonebook* model;
     HWND mainWindow;
-    HWND window = nullptr;
     TransparentBitmap picture;
     ImageButton helpButton;
 
 private:
     bool focusPlaced = false; // the first activation has put the focus on yes
-    static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    void OnInitDialog();
-    void OnPaint();
-    void OnCommand(int id);
+    bool OnInit() override;
+    void OnPainted() override;
+    void OnDrawItem(const DRAWITEMSTRUCT& item) override;
+    void OnCommand(int id, int code) override;
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
