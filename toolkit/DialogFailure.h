@@ -15,3 +15,10 @@
 // message is up: an exception raised while the box runs its own loop only ends its dialog) and
 // ends the dialog with IDCANCEL. Throws nothing.
 void EndDialogAfterFailure(HWND dialog) noexcept;
+
+// For a window that stays open after one of its handlers failed (the main window): tells the
+// person that the action stopped and the window stays (texts 60040, 60038), and leaves the
+// window as it is. Each kind of message (each command, for WM_COMMAND) is told once per window,
+// so that a handler that fails at every paint does not bring the box back after each; never
+// while another failure box is up. Throws nothing.
+void TellFailureInWindow(HWND window, UINT message, WPARAM wParam) noexcept;

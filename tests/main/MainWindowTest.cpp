@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -85,9 +86,12 @@ public:
     std::vector<ShownMenu> shownMenus;
     int menuAnswer = 0;      // the command a person picks; 0 dismisses the menu
     bool realMenu = false;   // show the real popup menu and dismiss it with Escape
+    bool menuFails = false;  // showing the menu throws, as a handler's fault would
 
 protected:
     int TrackItemMenu(HMENU menu, POINT at, UINT flags) override {
+        if (menuFails)
+            throw std::runtime_error("menu");
         ShownMenu shown;
         for (int i = 0; i < GetMenuItemCount(menu); ++i) {
             wchar_t text[128] = {};
@@ -940,6 +944,29 @@ TEST_F(MainWindowTest, MenuHangsBelowItsButtonAndRunsOnlyWhatIsChosen) {
     ASSERT_EQ(script.Dialogs().size(), 1u);
     EXPECT_EQ(script.Dialogs()[0].caption, Text(TextId::SaveAsDialogTitle));
     EXPECT_EQ(main.phonebookPath, book);
+}
+
+// A command whose handler fails half-way: the person is told once (the same failure again is
+// not told twice; the guard would report a second box), and the window goes on with its
+// phonebook.
+TEST_F(MainWindowTest, ACommandThatFailsIsToldOnceAndTheWindowGoesOn) {
+    MainWindow& main = Start(MakeBook(L"fails.qpb", kNames));
+    main.menuFails = true;
+    UiDriver driver;
+    Script script(driver, window);
+    script.ThenPress(IDOK);
+    Command(IDC_MENU_BUTTON);
+    Command(IDC_MENU_BUTTON);
+    ASSERT_EQ(script.Dialogs().size(), 1u);
+    EXPECT_EQ(script.Dialogs()[0].caption, Text(TextId::DialogFailedCaption));
+    EXPECT_EQ(script.Dialogs()[0].Message(), Text(TextId::WindowActionFailedMessage));
+
+    main.menuFails = false;
+    ASSERT_TRUE(IsWindow(window));
+    TypeSearch(L"bo");
+    EXPECT_EQ(ListRows(), (Rows{L"Bob"}));
+    Command(IDC_MENU_BUTTON);
+    EXPECT_EQ(main.shownMenus.size(), 1u);
 }
 
 // Delete from the key and from the button: on a writable phonebook after the confirmation; on

@@ -15,6 +15,7 @@
 #include "platform/TextResourceLoader.h"
 #include "resources/ResourceIds.h"
 #include "toolkit/AddButtonTooltip.h"
+#include "toolkit/DialogFailure.h"
 
 namespace {
 
@@ -115,7 +116,9 @@ INT_PTR CALLBACK CPhoneBookDlg::DialogProc(HWND window, UINT message, WPARAM wPa
         self->window = window;
         return self->HandleMessage(message, wParam, lParam);
     } catch (...) {
-        // Nothing may escape into the window manager.
+        // Nothing may escape into the window manager, and the person must know that what they
+        // asked for stopped half-way; the window stays, with the phonebook open.
+        TellFailureInWindow(window, message, wParam);
         return FALSE;
     }
 }
