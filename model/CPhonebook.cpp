@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "lang/TextIds.h"
-#include "model/WaitCursor.h"
+#include "toolkit/WaitCursor.h"
 #include "platform/TextResourceLoader.h"
 #include "model/RecordAccess.h"
 

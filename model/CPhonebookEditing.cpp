@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "model/WaitCursor.h"
+#include "toolkit/WaitCursor.h"
 #include "platform/TextResourceLoader.h"
 #include "lang/TextIds.h"
 #include "platform/WideFormat.h"

@@ -14,7 +14,7 @@
 #include "model/ListRows.h"
 
 #include "model/ObserverSubject.h"
-#include "model/WindowSubclasser.h"
+#include "toolkit/WindowSubclasser.h"
 
 class ListViewUIControl : public ObserverSubject, public WindowSubclasser {
 public:

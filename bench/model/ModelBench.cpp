@@ -10,7 +10,7 @@
 // Usage: model_bench.exe [--runs N] [--records N] [--filter TEXT]
 #include "model/CPhonebook.h"
 #include "model/ListViewUIControl.h"
-#include "model/WaitCursor.h"
+#include "toolkit/WaitCursor.h"
 #include "platform/TextResourceLoader.h"
 #include "tests/support/TestDialog.h"
 

@@ -9,7 +9,7 @@
 #include "text/CodePage.h"
 #include "lang/TextIds.h"
 #include "model/CPhonebook.h"
-#include "model/WaitCursor.h"
+#include "toolkit/WaitCursor.h"
 #include "platform/ActivationScope.h"
 #include "platform/TextResourceLoader.h"
 #include "platform/WideFormat.h"

@@ -1,4 +1,4 @@
-#include "model/WindowSubclasser.h"
+#include "toolkit/WindowSubclasser.h"
 
 const wchar_t WindowSubclasser::kProcProperty[] = L"QloWndSubclassProp";
 const wchar_t WindowSubclasser::kObjectProperty[] = L"QloWndSubclassPropCallerData";
