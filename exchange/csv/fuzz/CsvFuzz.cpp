@@ -1,4 +1,4 @@
-// libFuzzer entry point (build with -DPB_FUZZ=ON, clang; see csv/README.md).
+// libFuzzer entry point (build with -DPB_FUZZ=ON, clang; see exchange/csv/README.md).
 #include "CsvFuzzOneInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
