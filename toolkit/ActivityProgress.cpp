@@ -122,6 +122,10 @@ DWORD WINAPI ActivityProgress::WorkerProcedure(void* parameter) {
     return 0;
 }
 
+// The one dialog procedure of the program outside ModalDialog: the progress window runs on a
+// thread of its own, where the failure box of ModalDialog (which reads the user-interface
+// thread's text library) must not run, and it takes no input to keep or lose. Its handlers only
+// move the bar; nothing in them allocates.
 INT_PTR CALLBACK ActivityProgress::DialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     (void)wParam;
     if (message == WM_INITDIALOG)
