@@ -37,7 +37,9 @@ public:
             first = false;
             AppendEscaped(component, value_);
         }
-        line_.assign(property);
+        // Not assign(): GCC 12 warns falsely of overlapping copies there in optimised builds.
+        line_.clear();
+        line_.append(property);
         line_ += ':';
         text::AppendUtf8(value_, line_);
         AppendFolded(line_, out_);
