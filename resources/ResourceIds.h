@@ -50,6 +50,12 @@
 #define IDD_PROGRESS_RTL 32805
 #define IDC_PROGRESS_BAR 1228
 #define IDC_PROGRESS_TEXT 1229
+// The cancellable progress window of work done on the user-interface thread: a text line, the
+// bar and a Cancel button (IDCANCEL).
+#define IDD_WORK_PROGRESS 175
+#define IDD_WORK_PROGRESS_RTL 32806
+#define IDC_WORK_PROGRESS_TEXT 1240
+#define IDC_WORK_PROGRESS_BAR 1241
 // Bitmaps: 16 x 16 button images in normal / disabled pairs unless noted.
 #define IDB_MOVE_DOWN 174
 #define IDB_MOVE_UP 180
