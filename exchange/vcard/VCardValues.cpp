@@ -81,7 +81,12 @@ std::vector<std::u16string> SplitUnescaped(std::u16string_view text, char16_t se
                                      ? next == u'\\' || next == u',' || next == u';' || next == u'n' || next == u'N'
                                      : separator != 0 && next == separator;
             if (escaped) {
-                pieces.back() += next == u'n' || next == u'N' ? u'\n' : next;
+                // A line break is CR LF in the phonebook, as in every Windows text (and in the
+                // quoted-printable of 2.1 files), so that what an export wrote comes back as it was.
+                if (next == u'n' || next == u'N')
+                    pieces.back() += u"\r\n";
+                else
+                    pieces.back() += next;
                 ++i;
                 continue;
             }

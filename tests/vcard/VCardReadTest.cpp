@@ -248,11 +248,12 @@ const ReadCase kReadCases[] = {
      {"John Smith|1||||||", "Cher|2||||||", "Prince|3||||||", "ACME|4|ACME|||||"},
      {},
      {5, 1, 0, 0, 0}},
-    {"3.0 escapes are undone; N and ORG split at the semicolons no backslash escapes",
+    {"3.0 escapes are undone (a line break as the CR LF of Windows text); N and ORG split at the "
+     "semicolons no backslash escapes",
      "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Smith\\, Jones \\\\ Co\\nLtd\\: x\r\nORG:A\\;B;Dept\r\n"
      "TEL;TYPE=FAX:1\r\nEND:VCARD\r\n"
      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:O\\;Neil;Pat\\,Sam\r\nTEL;TYPE=FAX:2\r\nEND:VCARD\r\n",
-     {"Smith, Jones \\ Co\nLtd\\: x|1|A;B|||||", "Pat,Sam O;Neil|2||||||"},
+     {"Smith, Jones \\ Co\r\nLtd\\: x|1|A;B|||||", "Pat,Sam O;Neil|2||||||"},
      {},
      {2, 0, 0, 0, 0}},
     {"2.1 has no escapes but a semicolon's in a structured value",
