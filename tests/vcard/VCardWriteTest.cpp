@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -329,8 +328,23 @@ TEST(VCardWriter, FoldsWithoutPartingAnEscape) {
     }
 }
 
+// "urn:uuid:" and a version-5 UUID in lower-case hexadecimal: 8-4-4-4-12 digits, the version
+// digit 5, the variant digit 8, 9, a or b.
+bool IsUuidUrn(const std::string& uid) {
+    const std::string prefix = "urn:uuid:";
+    if (uid.rfind(prefix, 0) != 0 || uid.size() != prefix.size() + 36)
+        return false;
+    const std::string uuid = uid.substr(prefix.size());
+    for (size_t i = 0; i < uuid.size(); ++i) {
+        const char c = uuid[i];
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash != (c == '-') || (!dash && !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))))
+            return false;
+    }
+    return uuid[14] == '5' && std::string("89ab").find(uuid[19]) != std::string::npos;
+}
+
 TEST(VCardWriter, UidsAreStableAndTellEntriesApart) {
-    const std::regex shape("urn:uuid:[0-9a-f]{8}-[0-9a-f]{4}-5[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
     const std::vector<ExportEntry> entries = {
         Entry(u"Anna Berg", u"1"),  Entry(u"Anna Berg", u"2"), Entry(u"Anna Bern", u"1"),
         Entry(u"ab", u"c"),         Entry(u"a", u"bc"),        Entry(u"Kunden", u""),
@@ -343,7 +357,7 @@ TEST(VCardWriter, UidsAreStableAndTellEntriesApart) {
     const std::vector<std::string> uids = Uids(bytes);
     ASSERT_EQ(uids.size(), entries.size() + groups.size());
     for (const std::string& uid : uids)
-        EXPECT_TRUE(std::regex_match(uid, shape)) << uid;
+        EXPECT_TRUE(IsUuidUrn(uid)) << uid;
     EXPECT_EQ(std::set<std::string>(uids.begin(), uids.end()).size(), uids.size())
         << "an entry and a group of the same name, or text moved between name and fax, share a UID";
 
