@@ -1,10 +1,31 @@
 #include "pbtool/EntryRecord.h"
 
 #include "engine/include/PhonebookEngine.h"
+#include "lang/BuiltinTexts.h"
 
 #include <algorithm>
 
 namespace pbengine {
+namespace {
+
+// Text ids of the characters a fax number and a mailbox may hold.
+constexpr unsigned kFaxCharactersText = 593;
+constexpr unsigned kMailboxCharactersText = 2498;
+
+} // namespace
+
+std::u16string BuiltinText(unsigned id) {
+    const char16_t* text = pb::FindBuiltinText(id);
+    return text ? text : u"";
+}
+
+std::u16string FaxCharacters() {
+    return BuiltinText(kFaxCharactersText);
+}
+
+std::u16string MailboxCharacters() {
+    return BuiltinText(kMailboxCharactersText);
+}
 
 std::u16string FileText(const EngineCore& core, Format format, int field, const std::u16string& wide,
                         EntryLosses* losses) {

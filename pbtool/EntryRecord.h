@@ -30,6 +30,13 @@ int MakeEntryRecord(const EngineCore& core, Format format, const EntryTexts& tex
 std::u16string FileText(const EngineCore& core, Format format, int field, const std::u16string& wide,
                         EntryLosses* losses);
 
+// The built-in English text `id` (empty when there is none): pbtool has no text library.
+std::u16string BuiltinText(unsigned id);
+// The characters a fax number and a mailbox may hold, as the program's imports take them: those
+// of the built-in English texts.
+std::u16string FaxCharacters();
+std::u16string MailboxCharacters();
+
 // The mailbox as the user sees it: without the old format's padding.
 std::u16string MailboxShown(const std::u16string& stored);
 

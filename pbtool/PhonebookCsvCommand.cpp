@@ -11,7 +11,6 @@
 #include "exchange/csv/CsvReader.h"
 #include "exchange/csv/CsvRecordRules.h"
 #include "exchange/csv/CsvWriter.h"
-#include "lang/BuiltinTexts.h"
 
 #include <ostream>
 #include <sstream>
@@ -20,10 +19,6 @@ namespace pbengine {
 namespace {
 
 using csv::CsvField;
-
-// Text ids of the characters a fax number and a mailbox may hold.
-constexpr unsigned kFaxCharactersText = 593;
-constexpr unsigned kMailboxCharactersText = 2498;
 
 const struct {
     const char* name;
@@ -111,11 +106,6 @@ bool Has(const std::vector<CsvField>& fields, CsvField f) {
     return std::find(fields.begin(), fields.end(), f) != fields.end();
 }
 
-std::u16string BuiltinText(unsigned id) {
-    const char16_t* text = pb::FindBuiltinText(id);
-    return text ? text : u"";
-}
-
 } // namespace
 
 bool PhonebookCsvCommand::Parse(bool import, const std::vector<std::string>& args, std::ostream& err) {
@@ -179,7 +169,7 @@ int PhonebookCsvCommand::Import(EngineCore& core, FileIo& io, uint64_t key, Form
                                 std::ostream& err) {
     csv::CsvLayout layout = Layout(format);
     const text::CodePage& codec = text::SystemCodePage();
-    const std::u16string faxCharacters = BuiltinText(kFaxCharactersText);
+    const std::u16string faxCharacters = FaxCharacters();
     // A look at the start of the file: the field delimiter it is written with (unless one was
     // given) and, for matching, its headings with the columns they name.
     csv::CsvProbe probe;
@@ -210,7 +200,7 @@ int PhonebookCsvCommand::Import(EngineCore& core, FileIo& io, uint64_t key, Form
         return 1;
     }
     csv::CsvReader reader(*source, layout, codec);
-    const csv::CsvRecordRules rules(faxCharacters, BuiltinText(kMailboxCharactersText));
+    const csv::CsvRecordRules rules(faxCharacters, MailboxCharacters());
     csv::ImportCounters counters;
     auto add = [&](const csv::ImportedEntry& e) {
         Record record;

@@ -5,6 +5,7 @@
 #include "engine/include/PhonebookEngine.h"
 #include "engine/core/MemoryFile.h"
 #include "pbtool/PhonebookCsvCommand.h"
+#include "pbtool/PhonebookVCardCommand.h"
 #include "engine/core/PhonebookFormat.h"
 #include "engine/core/PhonebookRecovery.h"
 #include "engine/core/PlatformFiles.h"
@@ -30,6 +31,8 @@ const char* const kUsage = "usage: pbtool create FILE [--old]\n"
                            "       pbtool recover DAMAGED NEW\n"
                            "       pbtool import-csv FILE CSV [OPTIONS]\n"
                            "       pbtool export-csv FILE CSV [OPTIONS]\n"
+                           "       pbtool import-vcard FILE VCF\n"
+                           "       pbtool export-vcard FILE VCF\n"
                            "  options: --record-delimiter D (crlf), --field-delimiter D (comma),\n"
                            "  --fields LIST (name,fax,organization,phone,email,mailbox; import also\n"
                            "  name1,name2), --encoding utf8|ansi (utf8 for a new-format phonebook),\n"
@@ -212,6 +215,11 @@ public:
                       : command.Export(core_, *file_.io, key(), format_, out_, err_);
     }
 
+    int VCard(const PhonebookVCardCommand& command, bool import) {
+        return import ? command.Import(core_, *file_.io, key(), format_, out_, err_)
+                      : command.Export(core_, *file_.io, key(), format_, out_, err_);
+    }
+
     // Reads DAMAGED read-only, salvages what passes its checks, and makes NEW from it.
     int Recover(const std::string& damagedPath, const std::string& newPath) {
         std::vector<uint8_t> bytes;
@@ -356,6 +364,12 @@ int RunPhonebookTool(const std::vector<std::string>& a, std::istream& in, std::o
         if (int rc = tool.Open(path, !import))
             return rc;
         return tool.Csv(csv, import);
+    }
+    if ((cmd == "import-vcard" || cmd == "export-vcard") && a.size() == 3) {
+        const bool import = cmd == "import-vcard";
+        if (int rc = tool.Open(path, !import))
+            return rc;
+        return tool.VCard(PhonebookVCardCommand(a[2]), import);
     }
     const bool writes = cmd != "list";
     const bool known = (cmd == "list" && a.size() == 2) ||

@@ -1,0 +1,114 @@
+// pbtool import-vcard and export-vcard on real files, in both phonebook formats.
+#include "pbtool/PhonebookTool.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int code;
+    std::string out, err;
+};
+
+ToolRun Tool(std::vector<std::string> args) {
+    std::istringstream in;
+    std::ostringstream out, err;
+    const int code = pbengine::RunPhonebookTool(args, in, out, err);
+    return {code, out.str(), err.str()};
+}
+
+class VCardTool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("pbtool-vcard-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string Path(const std::string& name) { return (dir / name).string(); }
+    std::string Book(const std::string& name, bool old = false) {
+        std::vector<std::string> args = {"create", Path(name)};
+        if (old)
+            args.push_back("--old");
+        EXPECT_EQ(Tool(args).code, 0);
+        return Path(name);
+    }
+    std::string File(const std::string& name, const std::string& bytes) {
+        std::ofstream(Path(name), std::ios::binary) << bytes;
+        return Path(name);
+    }
+    fs::path dir;
+};
+
+// A phone's 3.0 export: contacts with and without a fax number, one with a fax number that is
+// no number, two sharing a category, one already in the phonebook. Stored as the program stores
+// them, with the category as a group holding the stored contacts; the export of that phonebook
+// imported into an empty one gives the same list.
+TEST_F(VCardTool, ImportExportAndImportBackInBothFormats) {
+    const std::string cards = File("in.vcf",
+                                   "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna Berg\r\nORG:ACME;Sales\r\n"
+                                   "item1.TEL;TYPE=WORK,FAX:+49 30-1234\r\nTEL;TYPE=CELL:555\r\n"
+                                   "EMAIL;TYPE=INTERNET,pref:anna@example.org\r\nCATEGORIES:Team\r\nEND:VCARD\r\n"
+                                   "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:No Fax\r\nTEL;TYPE=CELL:1\r\nEND:VCARD\r\n"
+                                   "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bad Fax\r\nTEL;TYPE=FAX:call me\r\nEND:VCARD\r\n"
+                                   "BEGIN:VCARD\r\nVERSION:3.0\r\nN:M\xC3\xBCller;Jo;;;\r\nTEL;TYPE=FAX:12\r\n"
+                                   "CATEGORIES:Team,[Friends]\r\nEND:VCARD\r\n"
+                                   "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Old Friend\r\nTEL;TYPE=FAX:99\r\nEND:VCARD\r\n");
+    for (bool old : {false, true}) {
+        SCOPED_TRACE(old ? "old format" : "new format");
+        const std::string book = Book(old ? "a.pb" : "a.qpb", old);
+        ASSERT_EQ(Tool({"add-entry", book, "Old Friend", "99"}).code, 0);
+        const ToolRun run = Tool({"import-vcard", book, cards});
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(run.out, "cards 5, added 2, duplicates 1, no fax number 1, unusable fax number 1, "
+                           "unreadable 0, full 0, failed 0, groups 2\n");
+        const std::string list = Tool({"list", book}).out;
+        EXPECT_EQ(list, "entry\t1\tOld Friend\t99\t\t\t\t\n"
+                        "entry\t2\tAnna Berg\t+49 301234\tACME\t555\tanna@example.org\t\n"
+                        "entry\t3\tJo M\xC3\xBCller\t12\t\t\t\t\n"
+                        "group\t4\tTeam\t2,3\n"
+                        "group\t5\tFriends\t3\n");
+
+        const ToolRun exported = Tool({"export-vcard", book, Path("out")});
+        EXPECT_EQ(exported.code, 0) << exported.err;
+        EXPECT_EQ(exported.out, "exported 3 entries and 2 groups to " + Path("out.vcf") + "\n");
+        const std::string again = Book(old ? "b.pb" : "b.qpb", old);
+        const ToolRun back = Tool({"import-vcard", again, Path("out.vcf")});
+        EXPECT_EQ(back.code, 0) << back.err;
+        EXPECT_EQ(Tool({"list", again}).out, list);
+        fs::remove(book);
+        fs::remove(again);
+    }
+}
+
+// Nothing to import, a file that is not there, an unwritable export: exit 1 with the reason.
+TEST_F(VCardTool, FailuresExitWithOneAndSayWhy) {
+    const std::string book = Book("a.qpb");
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {"no card with a fax number", {"import-vcard", book, File("none.vcf", "BEGIN:VCARD\r\nFN:X\r\nEND:VCARD\r\n")},
+         "nothing was imported"},
+        {"no such file", {"import-vcard", book, Path("missing.vcf")}, "cannot be opened for reading"},
+        {"a folder in the way", {"export-vcard", book, Path("folder.vcf")}, "cannot be created"},
+    };
+    fs::create_directories(Path("folder.vcf"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolRun run = Tool(c.args);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    }
+}
+
+} // namespace
