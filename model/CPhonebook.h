@@ -66,9 +66,14 @@ public:
     void FillRecord(PBE& record, const std::wstring& name, const std::wstring& fax,
                     const std::wstring& organization, const std::wstring& phone, const std::wstring& email,
                     const std::wstring& mailbox);
+    // `newId` (may be null) receives the new record's id when it was stored.
     int AddNewEntry(const std::wstring& name, const std::wstring& fax, const std::wstring& organization,
                     const std::wstring& phone, const std::wstring& email, const std::wstring& mailbox,
-                    bool showMessages, bool showRow);
+                    bool showMessages, bool showRow, uint16_t* newId = nullptr);
+    // The group of that name (brackets removed), made quietly when the phonebook has none, for an
+    // import that fills groups. The store's code: PB_OK with `id` set when the group was made or
+    // found; its refusal otherwise (a full phonebook, an entry of that name, a failed write).
+    int AddOrFindGroup(const std::wstring& name, uint16_t& id);
     int AddRecord(WPBE& record, bool showMessages, bool showRow);
     int AddRecord(PBE& record, bool showMessages, bool showRow);
     // `result` (may be null) receives the store's code: PB_OK, the engine's refusal, the code of
@@ -108,7 +113,9 @@ private:
     template <class Record> void SetRowTextsAs(int row, const Record& record, bool redraw);
     template <class Record> std::wstring RecordFieldText(int row, int column);
     template <class Record> void PopulateAs();
-    template <class Record> int AddNewEntryAs(const std::wstring (&texts)[kColumns], bool showMessages, bool showRow);
+    template <class Record>
+    int AddNewEntryAs(const std::wstring (&texts)[kColumns], bool showMessages, bool showRow, uint16_t* newId);
+    template <class Record> int FindGroupAs(const std::wstring& name, uint16_t& id);
     template <class Record> int AddRecordAs(Record& record, bool showMessages, bool showRow);
     template <class Record> int ModifySelectedRowAs(const std::wstring (&texts)[kColumns]);
     template <class Record> bool IsRowUnchangedAs(int row, const std::wstring (&texts)[kColumns]);

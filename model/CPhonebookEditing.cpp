@@ -76,19 +76,47 @@ void CPhonebook::NoteLosses(const TextLosses& losses, const std::wstring& name) 
 
 int CPhonebook::AddNewEntry(const std::wstring& name, const std::wstring& fax, const std::wstring& organization,
                             const std::wstring& phone, const std::wstring& email, const std::wstring& mailbox,
-                            bool showMessages, bool showRow) {
+                            bool showMessages, bool showRow, uint16_t* newId) {
     const std::wstring texts[kColumns] = {name, fax, organization, phone, email, mailbox};
-    return WithLayout(store, [&](auto* layout) { return AddNewEntryAs<PB_LAYOUT(layout)>(texts, showMessages, showRow); });
+    return WithLayout(store, [&](auto* layout) {
+        return AddNewEntryAs<PB_LAYOUT(layout)>(texts, showMessages, showRow, newId);
+    });
 }
 
 template <class Record>
-int CPhonebook::AddNewEntryAs(const std::wstring (&texts)[kColumns], bool showMessages, bool showRow) {
+int CPhonebook::AddNewEntryAs(const std::wstring (&texts)[kColumns], bool showMessages, bool showRow,
+                              uint16_t* newId) {
     ScratchRecord<Record> scratch(store);
     // No fax number: the record is a group.
     scratch.record.kind = texts[kFax].empty() ? PB_KIND_GROUP : PB_KIND_ENTRY;
     FillRecord(scratch.record, texts[kName], texts[kFax], texts[kOrganization], texts[kPhone], texts[kEmail],
                texts[kMailbox]);
-    return AddRecordAs(scratch.record, showMessages, showRow);
+    const int result = AddRecordAs(scratch.record, showMessages, showRow);
+    if (result == PB_OK && newId)
+        *newId = scratch.record.id;
+    return result;
+}
+
+int CPhonebook::AddOrFindGroup(const std::wstring& name, uint16_t& id) {
+    id = 0;
+    const std::wstring groupName = pb::RemoveChars(name, L"[]");
+    const int result = AddNewEntry(groupName, L"", L"", L"", L"", L"", false, false, &id);
+    if (result != PB_DUPLICATE)
+        return result;
+    // Taken: by a group of that name, which the import fills, or by an entry, which it leaves.
+    return WithLayout(store, [&](auto* layout) { return FindGroupAs<PB_LAYOUT(layout)>(groupName, id); });
+}
+
+template <class Record> int CPhonebook::FindGroupAs(const std::wstring& name, uint16_t& id) {
+    ScratchRecord<Record> found(store);
+    // An empty fax number finds a group of that name before an entry.
+    const int result = store.GetEntry(found.record, name, L"", PB_ID_BY_NAME);
+    if (result != PB_OK)
+        return result;
+    if (found.record.kind != PB_KIND_GROUP)
+        return PB_DUPLICATE;
+    id = found.record.id;
+    return PB_OK;
 }
 
 int CPhonebook::AddRecord(WPBE& record, bool showMessages, bool showRow) {
