@@ -19,6 +19,7 @@
 #include "exchange/csv/CsvProbe.h"
 #include "ui/csv/CImportExportDlg.h"
 #include "ui/csv/CsvImportRun.h"
+#include "ui/csv/VCardImportRun.h"
 #include "lang/TextIds.h"
 #include "model/CPhonebook.h"
 #include "platform/TextResourceLoader.h"
@@ -88,12 +89,7 @@ std::string Utf16LittleEndian(const std::u16string& text) {
 }
 
 void WriteBytes(const std::wstring& path, const std::string& bytes) {
-    HANDLE file =
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    EXPECT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
-    CloseHandle(file);
+    ASSERT_TRUE(store_test::WriteBytes(path, bytes));
 }
 
 // ---- What a person does in the dialog ----------------------------------------------------
@@ -1327,6 +1323,141 @@ TEST_F(CsvDialogTest, ExportWithHeadingsImportsBackByItsHeadings) {
         EXPECT_EQ(Stored(), WithoutFaxDashes(original));
     }
     store_test::UseEnglishTexts();
+}
+
+// ---- vCard ----------------------------------------------------------------------------------
+
+// Members of the group listed as "[name]", by name, in the order the group holds them.
+std::vector<std::wstring> Members(CPhonebook& model, const std::wstring& group) {
+    const uint16_t id = store_test::IdOf(model.store, L"[" + group + L"]");
+    return id == 0 ? std::vector<std::wstring>{L"(no group " + group + L")"} : store_test::MemberNames(model.store, id);
+}
+
+// A vCard file chosen for an import, by its name or by its first line: the CSV settings go grey,
+// the title says vCard, and OK adds the contacts with their groups; the summary names what was
+// left out and why.
+TEST_F(CsvDialogTest, VCardImportAddsTheContactsWithTheirGroupsAndSaysWhatWasLeftOut) {
+    const std::string cards =
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Alice Archer\r\nORG:Archer & Co;Sales\r\n"
+        "TEL;TYPE=WORK,FAX:+1 555-0100\r\nTEL;TYPE=WORK,VOICE:555 0101\r\n"
+        "EMAIL;TYPE=INTERNET:alice@archer.example\r\nCATEGORIES:Colleagues,Friends\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bob Baker\r\nTEL;TYPE=CELL:555 0200\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Carol Clay\r\nTEL;TYPE=FAX:call me\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Dunn;Dora;;;\r\nTEL;TYPE=FAX:555 0400\r\nCATEGORIES:Friends\r\n"
+        "END:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Cut Short\r\nTEL;TYPE=FAX:555 0500\r\n";
+    const struct {
+        const char* what;
+        std::wstring file;
+    } files_[] = {{"by its name", files.File(L"contacts.vcf")}, {"by its first line", files.File(L"export.txt")}};
+    for (const auto& f : files_) {
+        SCOPED_TRACE(f.what);
+        WriteBytes(f.file, cards);
+        MakeBook({kBob});
+        CImportExportDlg dialog(host.Window(), CImportExportDlg::kModeImport, model.get(), NewFormat());
+        SeenDialog notice;
+        const INT_PTR result = Run(dialog, [&](HWND w) {
+            TypePath(w, f.file);
+            Key(w, VK_TAB); // the path edit left: the file is looked at
+            wchar_t title[128] = {};
+            GetWindowTextW(w, title, 128);
+            EXPECT_EQ(std::wstring(title), Text(TextId::VCardImportTitle));
+            for (int id : {IDC_CSV_FIELD_DELIMITER, IDC_CSV_RECORD_DELIMITER, IDC_CSV_FIELDS, IDC_CSV_HEADINGS,
+                           IDC_CSV_UTF8})
+                EXPECT_FALSE(Enabled(w, id)) << id;
+            notice = PressOkForNotice(w);
+        });
+        EXPECT_EQ(result, IDOK);
+        EXPECT_EQ(dialog.vcardCounts.added, 2);
+        EXPECT_EQ(dialog.vcardCounts.read.noFaxNumber, 1);
+        EXPECT_EQ(dialog.vcardCounts.read.badFaxNumber, 1);
+        EXPECT_EQ(dialog.vcardCounts.read.unreadable, 1);
+        EXPECT_EQ(notice.caption, Text(TextId::VCardImportTitle));
+        EXPECT_EQ(notice.Message(), VCardImportRun::SummaryText(dialog.vcardCounts));
+        EXPECT_NE(notice.Message().find(pb::FormatW(Text(TextId::VCardImportSummaryFormat), {2, 4})),
+                  std::wstring::npos)
+            << "2 of the 4 contacts with a name";
+        // Sorted by name as the list sorts, groups without their brackets.
+        EXPECT_EQ(Stored(), (Entries{{L"Alice Archer", L"+1 5550100", L"Archer & Co", L"555 0101",
+                                      L"alice@archer.example", L""},
+                                     kBob,
+                                     {L"[Colleagues]", L""},
+                                     {L"Dora Dunn", L"555 0400"},
+                                     {L"[Friends]", L""}}));
+        EXPECT_EQ(Members(*model, L"Colleagues"), (std::vector<std::wstring>{L"Alice Archer"}));
+        EXPECT_EQ(Members(*model, L"Friends"), (std::vector<std::wstring>{L"Alice Archer", L"Dora Dunn"}));
+    }
+}
+
+// What an export writes as vCard imports into an empty phonebook as the same entries, groups and
+// members, in both formats; a group without members comes back as an empty group.
+TEST_F(CsvDialogTest, VCardExportThenImportGivesBackTheSameEntriesAndGroups) {
+    const Entries entries{
+        kAlice,
+        {L"Smith, John", L"+1 555 0100", L"Say \"hi\"; bye", L"555 0101", L"john@smith.example", L"12"},
+        {L"\u05E9\u05DC\u05D5\u05DD \u05DB\u05D4\u05DF", L"03 555 0200", L"Line one\r\nline two", L"", L"", L""},
+    };
+    for (bool oldFormat : {false, true}) {
+        SCOPED_TRACE(oldFormat ? "old format" : "new format");
+        const Entries shown = oldFormat ? Entries{kAlice, entries[1]} : entries;
+        MakeBook(shown, oldFormat, {L"Team", L"Nobody"});
+        uint16_t team = 0;
+        ASSERT_EQ(model->AddOrFindGroup(L"[Team]", team), PB_OK) << "found, brackets and all";
+        for (const Entry& e : shown)
+            ASSERT_EQ(model->store.EngineAddToGroup(team, store_test::IdOf(model->store, e.name)), PB_OK);
+        const Entries original = Stored();
+
+        const std::wstring file = files.File(oldFormat ? L"old" : L"new");
+        EXPECT_EQ(Export(file + L".vcf"), IDOK);
+        const std::string written = store_test::ReadBytes(file + L".vcf");
+        EXPECT_EQ(written.rfind("BEGIN:VCARD\r\nVERSION:3.0\r\n", 0), 0u) << written.substr(0, 60);
+
+        MakeBook({}, oldFormat);
+        EXPECT_EQ(Import(file + L".vcf"), IDOK);
+        EXPECT_EQ(Stored(), original);
+        std::vector<std::wstring> names;
+        for (const Entry& e : shown)
+            names.push_back(e.name);
+        std::vector<std::wstring> members = Members(*model, L"Team");
+        std::sort(members.begin(), members.end());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(members, names);
+        EXPECT_TRUE(Members(*model, L"Nobody").empty());
+    }
+}
+
+// A long file is added under a progress window; Cancel stops it, and what was added stays and is
+// named in the summary.
+TEST_F(CsvDialogTest, ALongVCardImportCanBeCancelledAndKeepsWhatWasAdded) {
+    std::string cards;
+    constexpr int kContacts = 900;
+    for (int i = 0; i < kContacts; ++i)
+        cards += "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Contact " + std::to_string(i) + "\r\nTEL;TYPE=FAX:555 " +
+                 std::to_string(1000 + i) + "\r\nEND:VCARD\r\n";
+    const std::wstring file = files.File(L"many.vcf");
+    WriteBytes(file, cards);
+    MakeBook({});
+    CImportExportDlg dialog(host.Window(), CImportExportDlg::kModeImport, model.get(), NewFormat());
+    const INT_PTR result = Run(dialog, [&](HWND w) {
+        TypePath(w, file);
+        // The progress window first, cancelled as soon as it is up; then the summary.
+        driver.ThenPress(IDCANCEL);
+        driver.ThenPress(IDC_STORE_NOTICE_BUTTON);
+        PressOk(w);
+    });
+    EXPECT_EQ(result, IDOK);
+    const std::vector<SeenDialog>& seen = driver.Seen();
+    ASSERT_EQ(seen.size(), 3u) << "the import dialog, the progress window, the summary";
+    const SeenDialog& progress = seen[1];
+    const SeenDialog& notice = seen[2];
+    EXPECT_EQ(progress.caption, Text(TextId::VCardImportTitle));
+    EXPECT_NE(progress.Message().find(Text(TextId::VCardProgressText)), std::wstring::npos);
+    EXPECT_TRUE(dialog.vcardCounts.cancelled);
+    const int added = dialog.vcardCounts.added;
+    EXPECT_LT(added, kContacts);
+    EXPECT_EQ(static_cast<int>(Stored().size()), added);
+    EXPECT_EQ(notice.Message().rfind(pb::FormatW(Text(TextId::VCardCancelledFormat), {added}), 0), 0u)
+        << Utf8(notice.Message());
 }
 
 } // namespace

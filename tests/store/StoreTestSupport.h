@@ -78,6 +78,8 @@ uint16_t IdOf(PhonebookDB& db, const std::wstring& name);
 // True when nobody holds the file open (an exclusive open succeeds).
 bool NobodyHolds(const std::wstring& path);
 std::string ReadBytes(const std::wstring& path);
+// Makes (or empties) the file and writes `bytes`; false when that failed.
+bool WriteBytes(const std::wstring& path, const std::string& bytes);
 bool Exists(const std::wstring& path);
 
 } // namespace store_test

@@ -12,6 +12,8 @@
 #include "exchange/csv/CsvHeadings.h"
 #include "exchange/csv/CsvProbe.h"
 #include "exchange/csv/MemorySource.h"
+#include "exchange/vcard/VCard.h"
+#include "exchange/vcard/VCardFiles.h"
 #include "text/CodePage.h"
 #include "exchange/csv/win/Win32File.h"
 #include "lang/TextIds.h"
@@ -233,6 +235,13 @@ bool CImportExportDlg::OnInit() {
     // An export may always write headings; an import matches them once a file offers them.
     CheckDlgButton(window, IDC_CSV_HEADINGS, useHeadings ? BST_CHECKED : BST_UNCHECKED);
     EnableWindow(GetDlgItem(window, IDC_CSV_HEADINGS), mode == kModeExport);
+    if (!initialPath.empty()) {
+        SetDlgItemTextW(window, IDC_CSV_PATH, initialPath.c_str());
+        if (mode == kModeImport)
+            LookAtFile(true);
+        else
+            SetFileKind(vcard::HasVCardExtension(AsU16(initialPath)));
+    }
     return true;
 }
 
@@ -334,6 +343,9 @@ void CImportExportDlg::OnCommand(int id, int code) {
         // on a slow share) and a file read for each one.
         if (code == EN_KILLFOCUS && mode == kModeImport)
             LookAtChosenFile();
+        // An export's kind follows the name typed (no file is read for it).
+        if (code == EN_CHANGE && mode == kModeExport)
+            SetFileKind(vcard::HasVCardExtension(AsU16(WindowText(GetDlgItem(window, IDC_CSV_PATH)))));
         break;
     case IDC_CSV_HEADINGS:
         if (code == BN_CLICKED) {
@@ -453,6 +465,7 @@ void CImportExportDlg::OnCustomDelimiterLeft(int editId) {
 
 void CImportExportDlg::Browse() {
     const auto filter = UIFileSelectionDialog::MakeFilter({{TextId::CsvFilesFilter, L"*.csv"},
+                                                           {TextId::VCardFilesFilter, L"*.vcf;*.vcard"},
                                                            {TextId::TextFilesFilter, L"*.txt"},
                                                            {TextId::AllFilesFilter, L"*.*"}});
     const bool exporting = mode == kModeExport;
@@ -482,8 +495,11 @@ void CImportExportDlg::LookAtFile(bool findDelimiter) {
     std::unique_ptr<csv::ByteSource> source;
     if (model && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
         source = OpenFileToRead(file);
-    if (source && csv::CsvProbe::ReadStart(*source, start)) {
-        source.reset(); // the file is not held open while the dialog waits
+    const bool read = source && csv::CsvProbe::ReadStart(*source, start);
+    source.reset(); // the file is not held open while the dialog waits
+    // A vCard file by its name, or by its first line whatever its name.
+    SetFileKind(vcard::HasVCardExtension(AsU16(file)) || (read && vcard::LooksLikeVCard(start)));
+    if (read && !vcard_) {
         csv::MemorySource head(std::move(start));
         {
             csv::CsvLayout layout = Layout();
@@ -511,7 +527,7 @@ void CImportExportDlg::LookAtFile(bool findDelimiter) {
     headingsOffered_ = offered;
     headingMap_ = std::move(map);
     CheckDlgButton(window, IDC_CSV_HEADINGS, offered && useHeadings ? BST_CHECKED : BST_UNCHECKED);
-    EnableWindow(GetDlgItem(window, IDC_CSV_HEADINGS), offered);
+    EnableWindow(GetDlgItem(window, IDC_CSV_HEADINGS), offered && !vcard_);
     EnableFieldList();
 }
 
@@ -533,10 +549,25 @@ void CImportExportDlg::ShowFieldDelimiter(const std::wstring& delimiter) {
 }
 
 void CImportExportDlg::EnableFieldList() {
-    const bool matching = mode == kModeImport && MatchHeadings();
-    EnableWindow(GetDlgItem(window, IDC_CSV_FIELDS), !matching);
-    EnableWindow(GetDlgItem(window, IDC_CSV_FIELDS_LABEL), !matching);
+    const bool chooses = !vcard_ && !(mode == kModeImport && MatchHeadings());
+    EnableWindow(GetDlgItem(window, IDC_CSV_FIELDS), chooses);
+    EnableWindow(GetDlgItem(window, IDC_CSV_FIELDS_LABEL), chooses);
     UpdateMoveButtons();
+}
+
+void CImportExportDlg::SetFileKind(bool vcard) {
+    if (vcard == vcard_)
+        return;
+    vcard_ = vcard;
+    for (int id : {IDC_CSV_RECORD_DELIMITER_LABEL, IDC_CSV_RECORD_DELIMITER, IDC_CSV_CUSTOM_RECORD_DELIMITER,
+                   IDC_CSV_FIELD_DELIMITER_LABEL, IDC_CSV_FIELD_DELIMITER, IDC_CSV_CUSTOM_FIELD_DELIMITER})
+        EnableWindow(GetDlgItem(window, id), !vcard);
+    EnableWindow(GetDlgItem(window, IDC_CSV_UTF8), utf8Offered && !vcard);
+    EnableWindow(GetDlgItem(window, IDC_CSV_HEADINGS), !vcard && (mode == kModeExport || headingsOffered_));
+    const unsigned title = mode == kModeExport ? (vcard ? TextId::VCardExportTitle : TextId::CsvExportTitle)
+                                               : (vcard ? TextId::VCardImportTitle : TextId::CsvImportTitle);
+    SetWindowTextW(window, Text(title).c_str());
+    EnableFieldList();
 }
 
 // ---- OK -------------------------------------------------------------------------------------
@@ -555,6 +586,7 @@ void CImportExportDlg::OnOk() {
         return;
     }
     if (mode == kModeExport) {
+        SetFileKind(vcard::HasVCardExtension(AsU16(path)));
         if (RunExport())
             EndDialog(window, IDOK);
         return;
@@ -562,7 +594,8 @@ void CImportExportDlg::OnOk() {
     // The columns matched are those the user saw matched: the file is not looked at again here,
     // unless its path was typed and confirmed with Enter, so that nobody has looked at it yet.
     LookAtChosenFile();
-    if (MatchHeadings()) {
+    // A vCard file names its fields itself.
+    if (vcard_ || MatchHeadings()) {
         if (RunImport())
             EndDialog(window, IDOK);
         return;
@@ -586,6 +619,12 @@ void CImportExportDlg::OnOk() {
 }
 
 bool CImportExportDlg::RunImport() {
+    if (vcard_) {
+        VCardImportRun import(*this);
+        const bool done = import.Run();
+        vcardCounts = import.counts;
+        return done;
+    }
     CsvImportRun import(*this);
     const bool done = import.Run();
     counters = import.counters;

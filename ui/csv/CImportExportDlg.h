@@ -24,6 +24,7 @@
 #include "exchange/csv/CsvLayout.h"
 #include "exchange/csv/ImportCounters.h"
 #include "ui/csv/CsvRunSettings.h"
+#include "ui/csv/VCardImportRun.h"
 #include "toolkit/CheckList.h"
 #include "toolkit/ImageButton.h"
 #include "toolkit/ModalDialog.h"
@@ -85,6 +86,7 @@ public:
 
     // What the runs take besides: the path as read by OK, the model, this window.
     std::wstring FilePath() const override { return path; }
+    bool VCard() const override { return vcard_; }
     CPhonebook& Phonebook() const override { return *model; }
     HWND MessageOwner() const override { return window; }
     bool MessagesRightToLeft() const override { return rightToLeft; }
@@ -109,8 +111,10 @@ public:
     std::wstring path;                      // as read from the path edit by OK
     bool useHeadings = false;               // the headings check box; see MatchHeadings
     bool rightToLeft;                       // message boxes read right to left; Run sets it
+    std::wstring initialPath;               // put in the path edit as the dialog opens (a dropped file)
     TransparentBitmap picture;              // loaded by the caller; painted at control 1405
     csv::ImportCounters counters;           // those of the last import run from the dialog
+    VCardImportCounts vcardCounts;          // those of the last vCard import run from the dialog
 
 private:
     bool OnInit() override;
@@ -141,8 +145,11 @@ private:
     // Chooses `delimiter` in the field delimiter list: its own item, or the custom one with the
     // delimiter in the edit beside it.
     void ShowFieldDelimiter(const std::wstring& delimiter);
-    // The field list says nothing while the headings choose the columns.
+    // The field list says nothing while the headings choose the columns, nor for a vCard file.
     void EnableFieldList();
+    // A vCard file has a layout of its own: the CSV settings are disabled while one is chosen,
+    // and the title says vCard.
+    void SetFileKind(bool vcard);
     void OnOk();
     bool RunImport();
     bool RunExport();
@@ -153,6 +160,7 @@ private:
     CheckList fieldList_;
     // The field of each list item, in list order; moves with the items.
     std::vector<Field> order_;
+    bool vcard_ = false;
     bool headingsOffered_ = false;
     std::wstring offeredFile_;   // the file that last offered headings
     std::wstring delimiterFile_; // the file whose field delimiter was last looked for

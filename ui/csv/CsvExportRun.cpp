@@ -1,8 +1,13 @@
 #include "ui/csv/CsvExportRun.h"
 
+#include <map>
+#include <utility>
+
 #include "exchange/csv/CsvHeadings.h"
 #include "exchange/csv/CsvWriter.h"
 #include "exchange/csv/LossTally.h"
+#include "exchange/vcard/VCard.h"
+#include "exchange/vcard/VCardFiles.h"
 #include "ui/csv/CsvRunSettings.h"
 #include "ui/csv/CsvText.h"
 #include "ui/csv/ListRedrawOff.h"
@@ -45,7 +50,8 @@ constexpr int kMailboxColumn = 5;
 } // namespace
 
 std::wstring CsvExportRun::TargetPath() const {
-    return AsWide(csv::ExportFileName(AsU16(settings_.FilePath())));
+    const std::u16string path = AsU16(settings_.FilePath());
+    return AsWide(settings_.VCard() ? vcard::ExportFileName(path) : csv::ExportFileName(path));
 }
 
 bool CsvExportRun::Run() {
@@ -57,6 +63,20 @@ bool CsvExportRun::Run() {
         MessageBeep(MB_ICONWARNING);
         ShowBox(TextId::FileCannotBeOpenedMessage, L"", MB_OK | MB_ICONWARNING);
         return false;
+    }
+
+    if (settings_.VCard()) {
+        bool written = false;
+        {
+            WaitCursor wait;
+            written = WriteVCard(*file);
+            written = file->Close() && written;
+        }
+        if (!written) {
+            MessageBeep(MB_ICONWARNING);
+            ShowBox(TextId::CsvWriteFailedMessage, L"", MB_OK | MB_ICONWARNING);
+        }
+        return written;
     }
 
     bool written = true;
@@ -131,11 +151,54 @@ std::vector<std::u16string> CsvExportRun::RowValues(int row) const {
     return values;
 }
 
+bool CsvExportRun::WriteVCard(csv::ByteSink& file) const {
+    CPhonebook& model = settings_.Phonebook();
+    std::vector<vcard::ExportEntry> entries;
+    std::map<std::pair<std::wstring, std::wstring>, size_t> entryOf; // name and fax to its place
+    std::vector<int> groupRows;
+    const int rows = model.GetRowCount();
+    for (int row = 0; row < rows; ++row) {
+        if (!model.IsEntryRow(row)) {
+            groupRows.push_back(row);
+            continue;
+        }
+        std::wstring mailbox = model.GetRowMailbox(row);
+        // The old format keeps the mailbox right-aligned in three places.
+        mailbox.erase(0, mailbox.find_first_not_of(L' '));
+        const std::wstring name = model.GetRowName(row);
+        const std::wstring fax = model.GetRowFaxNumber(row);
+        entryOf.emplace(std::make_pair(name, fax), entries.size());
+        entries.push_back({AsU16(name), AsU16(fax), AsU16(model.GetRowOrganization(row)),
+                           AsU16(model.GetRowPhoneNumber(row)), AsU16(model.GetRowEmailAddress(row)),
+                           AsU16(mailbox), {}});
+    }
+    // A group reaches the file through its listed members' categories; one without members at
+    // all as a card of its own. Members the search leaves out of the list stay out of the file.
+    std::vector<std::u16string> emptyGroups;
+    for (int row : groupRows) {
+        if (!model.LoadGroupOfRow(row))
+            continue;
+        const std::u16string groupName = AsU16(model.store.CurrentRecordName());
+        PhonebookItemList members;
+        model.store.ListMembers(members);
+        if (members.Empty())
+            emptyGroups.push_back(groupName);
+        for (const auto& member : members) {
+            if (auto at = entryOf.find({member->name, member->fax}); at != entryOf.end())
+                entries[at->second].groups.push_back(groupName);
+        }
+    }
+    if (!groupRows.empty())
+        model.store.ReleaseCurrentRecord();
+    const std::string bytes = vcard::WriteFile(entries, emptyGroups);
+    return file.Write(bytes.data(), bytes.size());
+}
+
 int CsvExportRun::ShowBox(unsigned messageId, const std::wstring& prefix, UINT flags) const {
     if (settings_.MessagesRightToLeft())
         flags |= MB_RTLREADING | MB_RIGHT;
     const std::wstring message = prefix + Text(messageId);
     pb::ActivationScope scope;
-    return MessageBoxW(settings_.MessageOwner(), message.c_str(), Text(TextId::CsvExportTitle).c_str(),
-                       flags);
+    const unsigned title = settings_.VCard() ? TextId::VCardExportTitle : TextId::CsvExportTitle;
+    return MessageBoxW(settings_.MessageOwner(), message.c_str(), Text(title).c_str(), flags);
 }

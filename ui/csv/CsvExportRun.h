@@ -1,13 +1,18 @@
 #pragma once
 // One export, run from the CSV dialog: writes the entries that the main window's list shows (the
-// search in effect, groups left out) to the file of the dialog's settings, after asking before
-// an existing file is replaced and refusing a read-only one.
+// search in effect) to the file of the dialog's settings, after asking before an existing file is
+// replaced and refusing a read-only one. A CSV file leaves the groups out; a vCard file puts each
+// entry in its listed groups and writes a listed group without members as a group card.
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
 class CsvRunSettings;
+
+namespace csv {
+class ByteSink;
+} // namespace csv
 
 class CsvExportRun {
 public:
@@ -26,6 +31,8 @@ private:
     // replace it; false for a read-only file (the user was told) or when the user said no.
     bool MayReplace(const std::wstring& target) const;
     std::vector<std::u16string> RowValues(int row) const;
+    // Writes the listed entries and groups as vCard; false when the write failed.
+    bool WriteVCard(csv::ByteSink& file) const;
     int ShowBox(unsigned messageId, const std::wstring& prefix, UINT flags) const;
 
     CsvRunSettings& settings_;

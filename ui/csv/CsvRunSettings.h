@@ -27,6 +27,9 @@ public:
     virtual std::wstring FilePath() const = 0;
     // The open phonebook the run reads or adds to.
     virtual CPhonebook& Phonebook() const = 0;
+    // The file is a vCard file (by its extension, or for an import by its first line); the
+    // layout below is then not used.
+    virtual bool VCard() const = 0;
     // The window that owns the run's messages, and whether they read right to left.
     virtual HWND MessageOwner() const = 0;
     virtual bool MessagesRightToLeft() const = 0;
