@@ -542,6 +542,43 @@ TEST_F(MainWindowTest, OneDroppedFileOpensTwoOpenNothing) {
     EXPECT_EQ(ListRows(), (Rows{L"Zed"}));
 }
 
+// A dropped file of contacts starts its import: the import dialog comes up with the file in it,
+// for the person to confirm; a window that may not add entries offers none.
+TEST_F(MainWindowTest, ADroppedVCardOrCsvFileOpensTheImportWithIt) {
+    const std::wstring book = MakeBook(L"drop.qpb", kNames);
+    const std::wstring cards = folder.File(L"contacts.VCF");
+    const std::wstring table = folder.File(L"contacts.csv");
+    ASSERT_TRUE(store_test::WriteBytes(
+        cards, "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Dora\r\nTEL;TYPE=FAX:555 0400\r\nEND:VCARD\r\n"));
+    ASSERT_TRUE(store_test::WriteBytes(table, "Dora,555 0400\r\n"));
+    const struct {
+        std::wstring file;
+        unsigned title;
+    } drops[] = {{cards, TextId::VCardImportTitle}, {table, TextId::CsvImportTitle}};
+    MainWindow& main = Start(book);
+    for (const auto& drop : drops) {
+        UiDriver driver;
+        Script script(driver, window);
+        std::wstring shownPath;
+        script.Then([&](HWND dialog) {
+            shownPath = TextOf(GetDlgItem(dialog, IDC_CSV_PATH));
+            UiDriver::Press(dialog, IDCANCEL);
+        });
+        SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({drop.file})), 0);
+        ASSERT_EQ(script.Dialogs().size(), 1u);
+        EXPECT_EQ(script.Dialogs()[0].caption, Text(drop.title));
+        EXPECT_EQ(shownPath, drop.file);
+        EXPECT_EQ(main.phonebookPath, book) << "the phonebook stays open";
+        EXPECT_EQ(ListRows(), kSorted) << "cancelled: nothing imported";
+    }
+    dialog.reset();
+
+    // Read-only: no dialog (the guard would report one), the phonebook stays.
+    MainWindow& reader = Start(book, true);
+    SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({cards})), 0);
+    EXPECT_EQ(reader.phonebookPath, book);
+}
+
 // ---- Old format ------------------------------------------------------------------------------
 
 TEST_F(MainWindowTest, OldPhonebookWithAConvertedNamesakeOpensWithoutAsking) {

@@ -79,6 +79,16 @@ std::wstring ControlText(HWND control) {
     return buffer.data();
 }
 
+// A file of contacts the import takes (by its extension): CSV or vCard.
+bool IsImportFile(const std::wstring& path) {
+    const size_t dot = path.find_last_of(L'.');
+    if (dot == std::wstring::npos || path.find_first_of(L"\\/", dot) != std::wstring::npos)
+        return false;
+    std::wstring extension = path.substr(dot + 1);
+    CharLowerBuffW(extension.data(), static_cast<DWORD>(extension.size()));
+    return extension == L"csv" || extension == L"vcf" || extension == L"vcard";
+}
+
 } // namespace
 
 CPhoneBookDlg::CPhoneBookDlg()
@@ -399,8 +409,20 @@ void CPhoneBookDlg::OnDropFiles(HDROP drop) {
         path = buffer.data();
     }
     DragFinish(drop);
-    if (count == 1 && model)
+    if (count != 1 || !model)
+        return;
+    // Contacts of another program are imported, after the person has seen the import dialog;
+    // anything else is opened as a phonebook.
+    if (IsImportFile(path)) {
+        // A window that may not add entries has no import to offer: a beep says the drop failed.
+        if (!editable || !model->IsOpen())
+            MessageBeep(MB_ICONWARNING);
+        else
+            ImportCsv(path);
+    }
+    else {
         OpenPhonebookFile(path);
+    }
 }
 
 void CPhoneBookDlg::Update(int subjectId) {

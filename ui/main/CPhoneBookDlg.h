@@ -107,9 +107,10 @@ private:
     void NewGroup();
     void ShowHelp();
     void ShowMenu();
-    void ImportCsv();
+    // `path`: a file dropped on the window, put in the dialog for the person to confirm.
+    void ImportCsv(const std::wstring& path = L"");
     void ExportCsv();
-    void RunCsvDialog(int mode, UINT pictureId);
+    void RunCsvDialog(int mode, UINT pictureId, const std::wstring& path = L"");
     void CopyToTarget();
     void ShowAbout();
 };

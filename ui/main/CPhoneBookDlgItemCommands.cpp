@@ -169,7 +169,7 @@ void CPhoneBookDlg::NewGroup() {
     model->Refresh(true);
 }
 
-void CPhoneBookDlg::ImportCsv() {
+void CPhoneBookDlg::ImportCsv(const std::wstring& path) {
     if (!editable || !model->IsOpen())
         return;
     if (model->GetRowCount() == PhonebookDB::MaxRecords) {
@@ -181,7 +181,7 @@ void CPhoneBookDlg::ImportCsv() {
                     MB_ICONWARNING | (rightToLeft ? MB_RTLREADING | MB_RIGHT : 0));
         return;
     }
-    RunCsvDialog(CImportExportDlg::kModeImport, IDB_CSV_IMPORT_PICTURE);
+    RunCsvDialog(CImportExportDlg::kModeImport, IDB_CSV_IMPORT_PICTURE, path);
 }
 
 void CPhoneBookDlg::ExportCsv() {
@@ -190,8 +190,9 @@ void CPhoneBookDlg::ExportCsv() {
     RunCsvDialog(CImportExportDlg::kModeExport, IDB_CSV_EXPORT_PICTURE);
 }
 
-void CPhoneBookDlg::RunCsvDialog(int mode, UINT pictureId) {
+void CPhoneBookDlg::RunCsvDialog(int mode, UINT pictureId, const std::wstring& path) {
     CImportExportDlg csvDialog(window, mode, model.get(), model->store.isNewFormat != 0);
+    csvDialog.initialPath = path;
     csvDialog.picture.Load(pictureId);
     csvDialog.showHelpTopic = ShowHelpTopic;
     csvDialog.Run(rightToLeft);
