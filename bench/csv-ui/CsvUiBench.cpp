@@ -6,6 +6,8 @@
 //    new file, the file deleted before each run;
 //  - import: that file read into a new empty phonebook, made afresh before each run.
 // Both with the dialog's defaults (UTF-8, carriage return and line feed, comma, every field).
+//  - vcard-export, vcard-import: the same entries as a vCard file, written and read back the
+//    same way (the import under its progress window once the file is long).
 // Usage: csv_ui_bench.exe [--runs N] [--records N]
 #include <windows.h>
 #include <commctrl.h>
@@ -22,7 +24,9 @@
 #include "ui/csv/CImportExportDlg.h"
 #include "ui/csv/CsvExportRun.h"
 #include "ui/csv/CsvImportRun.h"
+#include "ui/csv/CsvRunSettings.h"
 #include "ui/csv/CsvText.h"
+#include "ui/csv/VCardImportRun.h"
 #include "text/CodePage.h"
 #include "exchange/csv/win/Win32File.h"
 #include "model/CPhonebook.h"
@@ -52,6 +56,34 @@ int Argument(int argc, wchar_t** argv, const wchar_t* name, int fallback) {
 
 struct Stats {
     double median = 0, min = 0, max = 0;
+};
+
+// The settings of a vCard run as the dialog gives them once a .vcf file is chosen.
+class VCardSettings : public CsvRunSettings {
+public:
+    VCardSettings(CPhonebook& model, HWND owner, std::wstring path)
+        : model_(model), owner_(owner), path_(std::move(path)) {}
+    std::wstring FilePath() const override { return path_; }
+    CPhonebook& Phonebook() const override { return model_; }
+    bool VCard() const override { return true; }
+    HWND MessageOwner() const override { return owner_; }
+    bool MessagesRightToLeft() const override { return false; }
+    csv::CsvLayout Layout() const override { return {}; }
+    bool MatchHeadings() const override { return false; }
+    const csv::CsvHeadingMap& HeadingMap() const override { return headings_; }
+    std::vector<csv::CsvField> CheckedFields() const override { return {}; }
+    std::unique_ptr<csv::ByteSource> OpenFileToRead(const std::wstring& path) override {
+        return csv::Win32File::OpenForReading(path);
+    }
+    std::unique_ptr<csv::ByteSink> CreateFileToWrite(const std::wstring& path) override {
+        return csv::Win32File::CreateForWriting(path);
+    }
+
+private:
+    CPhonebook& model_;
+    HWND owner_;
+    std::wstring path_;
+    csv::CsvHeadingMap headings_;
 };
 
 Stats Measure(int runs, const std::function<bool()>& work, const std::function<void()>& prepare,
@@ -197,17 +229,53 @@ int wmain(int argc, wchar_t** argv) {
             failed);
         model.Refresh(true);
         const int imported = model.GetRowCount();
+
+        // The same entries through a vCard file: from the source phonebook, into new ones.
+        model.ClosePhonebook();
+        model.store.isNewFormat = 1;
+        if (!model.store.Open(source, 0, false))
+            failed = true;
+        model.Refresh(true);
+        const std::wstring vcardFile = folder + L"entries.vcf";
+        VCardSettings vcardSettings(model, dialog.Window(), vcardFile);
+        const Stats vcardExportStats = Measure(
+            runs, [&] { return CsvExportRun(vcardSettings).Run(); }, [&] { DeleteFileW(vcardFile.c_str()); },
+            failed);
+        WIN32_FILE_ATTRIBUTE_DATA vcardData{};
+        GetFileAttributesExW(vcardFile.c_str(), GetFileExInfoStandard, &vcardData);
+        const Stats vcardImportStats = Measure(
+            runs,
+            [&] {
+                VCardImportRun run(vcardSettings);
+                const bool done = run.Run();
+                if (run.counts.added != records)
+                    std::fprintf(stderr, "vcard-import: %d of %d contacts added\n", run.counts.added, records);
+                return done && run.counts.added == records;
+            },
+            [&] {
+                model.ClosePhonebook();
+                const std::wstring target = folder + L"import " + std::to_wstring(++book) + L".qpb";
+                model.store.isNewFormat = 1;
+                if (!model.store.Create(target) || !model.store.Open(target, 0, false))
+                    failed = true;
+                model.Refresh(true);
+            },
+            failed);
         model.ClosePhonebook();
 
         std::printf("csv_ui_bench: %d records, %d runs, file of %lu bytes (UTF-8, CR LF, comma, 6 fields)\n",
                     records, runs, data.nFileSizeLow);
-        std::printf("%-8s %10s %10s %10s\n", "task", "median ms", "min ms", "max ms");
-        std::printf("%-8s %10.1f %10.1f %10.1f\n", "export", exportStats.median, exportStats.min,
+        std::printf("%-12s %10s %10s %10s\n", "task", "median ms", "min ms", "max ms");
+        std::printf("%-12s %10.1f %10.1f %10.1f\n", "export", exportStats.median, exportStats.min,
                     exportStats.max);
-        std::printf("%-8s %10.1f %10.1f %10.1f\n", "import", importStats.median, importStats.min,
+        std::printf("%-12s %10.1f %10.1f %10.1f\n", "import", importStats.median, importStats.min,
                     importStats.max);
-        std::printf("%-8s %10.1f %10.1f %10.1f   (the import without the store: read and judge only)\n",
+        std::printf("%-12s %10.1f %10.1f %10.1f   (the import without the store: read and judge only)\n",
                     "read", readStats.median, readStats.min, readStats.max);
+        std::printf("%-12s %10.1f %10.1f %10.1f   (a vCard file of %lu bytes)\n", "vcard-export",
+                    vcardExportStats.median, vcardExportStats.min, vcardExportStats.max, vcardData.nFileSizeLow);
+        std::printf("%-12s %10.1f %10.1f %10.1f\n", "vcard-import", vcardImportStats.median, vcardImportStats.min,
+                    vcardImportStats.max);
         if (imported != records) {
             std::fprintf(stderr, "the last import listed %d entries, not %d\n", imported, records);
             failed = true;

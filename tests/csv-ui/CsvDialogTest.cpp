@@ -1396,9 +1396,11 @@ TEST_F(CsvDialogTest, VCardExportThenImportGivesBackTheSameEntriesAndGroups) {
         kAlice,
         {L"Smith, John", L"+1 555 0100", L"Say \"hi\"; bye", L"555 0101", L"john@smith.example", L"12"},
         {L"\u05E9\u05DC\u05D5\u05DD \u05DB\u05D4\u05DF", L"03 555 0200", L"Line one\r\nline two", L"", L"", L""},
+        {L"\U0001F600 Smiley \u00C5str\u00F6m", L"+46 8 555 0300", L"\u6771\u4EAC, K.K.", L"", L"", L"999"},
     };
     for (bool oldFormat : {false, true}) {
         SCOPED_TRACE(oldFormat ? "old format" : "new format");
+        // The old format's page has none of the Hebrew, Japanese or emoji characters.
         const Entries shown = oldFormat ? Entries{kAlice, entries[1]} : entries;
         MakeBook(shown, oldFormat, {L"Team", L"Nobody"});
         uint16_t team = 0;
