@@ -60,8 +60,8 @@ std::u16string Described(const ImportFile& file) {
     std::u16string all;
     const auto add = [&](const std::u16string& text) { all += text + u'\x1F'; };
     for (const Contact& c : file.contacts) {
-        for (const std::u16string* text : {&c.name, &c.faxNumber, &c.organization, &c.phoneNumber,
-                                           &c.emailAddress, &c.mailbox, &c.uid})
+        for (const std::u16string* text :
+             {&c.name, &c.faxNumber, &c.organization, &c.phoneNumber, &c.emailAddress, &c.mailbox, &c.uid})
             add(*text);
         for (const std::u16string& category : c.categories)
             add(category);
