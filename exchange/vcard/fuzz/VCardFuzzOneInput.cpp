@@ -91,7 +91,8 @@ void CheckFile(const ImportFile& file) {
         Require(!c.name.empty() && Trimmed(c.name));
         Require(!c.faxNumber.empty() && Trimmed(c.faxNumber) && AllIn(c.faxNumber, kRules.faxCharacters));
         Require(AllIn(c.mailbox, kRules.mailboxCharacters));
-        Require(c.uid.size() < 9 || c.uid.substr(0, 9) != u"urn:uuid:");
+        // "urn:uuid:" goes once: a UID that repeats it keeps the rest, as a MEMBER naming it does.
+        Require(Trimmed(c.uid));
         const std::set<std::u16string> once(c.categories.begin(), c.categories.end());
         Require(once.size() == c.categories.size());
         for (const std::u16string& category : c.categories)
