@@ -240,7 +240,7 @@ const ReadCase kReadCases[] = {
      {2, 0, 0, 0, 0}},
 
     // Names and escapes.
-    {"the name: FN, else N as \"Given Family\", else ORG's first part; a card with none is unreadable",
+    {"the name: FN, else N as \"Given Family\", else ORG's first component; a card with none is unreadable",
      "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:  \r\nN:Smith;John;Q;Dr.;Jr.\r\nTEL;TYPE=FAX:1\r\nEND:VCARD\r\n"
      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;Cher;;;\r\nTEL;TYPE=FAX:2\r\nEND:VCARD\r\n"
      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Prince\r\nTEL;TYPE=FAX:3\r\nEND:VCARD\r\n"
