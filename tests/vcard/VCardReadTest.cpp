@@ -68,7 +68,8 @@ const ReadCase kReadCases[] = {
      "END:VCARD\r\n",
      {"J" + kUUml + "rgen M" + kUUml + "ller|+49 (30) 1234568|B" + kAUml + "ckerei M" + kUUml +
       "ller GmbH & Co. Kommanditgesellschaft|+49 (30) 1234-567|juergen.mueller@example.de|||"
-      "Lieferanten,Gesch" + kAUml + "ftlich"},
+      "Lieferanten,Gesch" +
+      kAUml + "ftlich"},
      {},
      {2, 0, 1, 0, 0}},
     {"a phone's 3.0: a fax under a custom label of a property group, a grouped fax typed FAX, the "
