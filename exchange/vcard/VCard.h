@@ -21,8 +21,9 @@ struct Contact {
 struct GroupCard {
     std::u16string name;                 // its FN, brackets removed
     std::vector<std::u16string> members; // the UIDs its MEMBER values name, "urn:uuid:" removed
-    size_t contactsBefore = 0; // how many of ImportFile::contacts came before it in the file, so
-                               // that GroupsToCreate keeps the file's order of groups
+    // How many of ImportFile::contacts came before it in the file, so that GroupsToCreate keeps
+    // the file's order of groups.
+    size_t contactsBefore = 0;
 };
 
 // What became of the cards of one file, before anything is stored.

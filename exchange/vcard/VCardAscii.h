@@ -14,8 +14,8 @@ template <typename Char> Char AsciiUpper(Char c) {
 
 template <typename Char>
 bool EqualsIgnoringCase(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](Char x, Char y) { return AsciiUpper(x) == AsciiUpper(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](Char x, Char y) { return AsciiUpper(x) == AsciiUpper(y); });
 }
 
 inline bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
@@ -37,7 +37,9 @@ inline std::string AsciiUpperCopy(std::string_view text) {
 
 // Without the blanks (space, tab, CR, LF) at either end.
 template <typename Char> std::basic_string_view<Char> TrimBlanks(std::basic_string_view<Char> s) {
-    const auto blank = [](Char c) { return c == Char(' ') || c == Char('\t') || c == Char('\r') || c == Char('\n'); };
+    const auto blank = [](Char c) {
+        return c == Char(' ') || c == Char('\t') || c == Char('\r') || c == Char('\n');
+    };
     while (!s.empty() && blank(s.front()))
         s.remove_prefix(1);
     while (!s.empty() && blank(s.back()))

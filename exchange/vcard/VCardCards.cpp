@@ -29,7 +29,7 @@ VCardRawFile SplitCards(std::string_view bytes) {
     VCardContentLine line;
     VCardRawCard card;
     bool inCard = false;
-    int agentDepth = 0;       // inside an AGENT's card: how many BEGIN:VCARD are open
+    int agentDepth = 0;        // inside an AGENT's card: how many BEGIN:VCARD are open
     bool agentFollows = false; // an AGENT with an empty value: its card is on the next lines
     while (reader.Next(text)) {
         if (!ParseContentLine(text, line))

@@ -33,7 +33,8 @@ public:
 
     // Fills `contact` for a Contact (also for NoFaxNumber and BadFaxNumber, with what the card
     // gave), `group` for a Group. A 2.1 card's values without CHARSET are read in `withoutCharset`.
-    CardOutcome Map(const VCardRawCard& card, Charset withoutCharset, Contact& contact, GroupCard& group) const;
+    CardOutcome Map(const VCardRawCard& card, Charset withoutCharset, Contact& contact,
+                    GroupCard& group) const;
 
 private:
     const ImportRules& rules_;

@@ -13,7 +13,6 @@ constexpr char kQuote = '"';
 // are encodings; every other bare word is a type.
 constexpr std::array<std::string_view, 4> kBareEncodings = {"QUOTED-PRINTABLE", "BASE64", "8BIT", "7BIT"};
 
-
 // Splits at `separator` where it stands outside double quotes.
 std::vector<std::string_view> SplitOutsideQuotes(std::string_view text, char separator) {
     std::vector<std::string_view> parts;

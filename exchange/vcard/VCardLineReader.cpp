@@ -67,7 +67,7 @@ bool VCardLineReader::Next(std::string& line) {
     QuotedPrintableWatch watch;
     while (!AtEnd()) {
         // A soft break comes before a fold: the line after it is the value's own text, and a
-        // blank it begins with is part of that text.
+        // blank it begins with belongs to that text.
         if (line.ends_with(kSoftBreak) && watch.Of(line)) {
             line.pop_back();
             line.append(NextPhysicalLine());

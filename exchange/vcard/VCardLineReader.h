@@ -9,7 +9,7 @@ namespace vcard {
 // Hands out the unfolded lines of a file. A UTF-8 byte-order mark is skipped; a line ends at
 // CR LF or at LF alone (files copied through other systems lose their CRs). A line break
 // followed by one space or tab is a fold: the break and that one blank go. Unfolding works on
-// the bytes, before any decoding, because writers fold at a count of octets and may part the
+// the bytes, before any decoding, because writers fold at a count of octets and may split the
 // bytes of one UTF-8 character.
 //
 // A quoted-printable value (2.1) that ends in "=" goes on on the next line, which need not

@@ -14,7 +14,7 @@ constexpr char kQuotedPrintableEscape = '=';
 constexpr std::array<std::string_view, 2> kUtf8Names = {"UTF-8", "UTF8"};
 // Pages whose every character Windows-1252 holds at the same byte (ISO-8859-1 but for its
 // control characters 0x80-0x9F, which no card's text holds).
-constexpr std::array<std::string_view, 6> kWindows1252Names = {"WINDOWS-1252", "CP1252",    "ISO-8859-1",
+constexpr std::array<std::string_view, 6> kWindows1252Names = {"WINDOWS-1252", "CP1252",   "ISO-8859-1",
                                                                "ISO8859-1",    "US-ASCII", "ASCII"};
 
 int HexDigit(char c) {
@@ -22,6 +22,15 @@ int HexDigit(char c) {
         return c - '0';
     const char upper = AsciiUpper(c);
     return upper >= 'A' && upper <= 'F' ? upper - 'A' + 10 : -1;
+}
+
+bool IsLineBreakEscape(char16_t c) {
+    return c == u'n' || c == u'N';
+}
+
+// What may follow a backslash in 3.0 and 4.0 text.
+bool IsTextEscape(char16_t c) {
+    return c == u'\\' || c == u',' || c == u';' || IsLineBreakEscape(c);
 }
 
 std::string DecodeQuotedPrintable(std::string_view value) {
@@ -77,13 +86,12 @@ std::vector<std::u16string> SplitUnescaped(std::u16string_view text, char16_t se
         }
         if (c == u'\\' && i + 1 < text.size()) {
             const char16_t next = text[i + 1];
-            const bool escaped = escapes == Escapes::Text
-                                     ? next == u'\\' || next == u',' || next == u';' || next == u'n' || next == u'N'
-                                     : separator != 0 && next == separator;
+            const bool escaped =
+                escapes == Escapes::Text ? IsTextEscape(next) : separator != 0 && next == separator;
             if (escaped) {
                 // A line break is CR LF in the phonebook, as in every Windows text (and in the
                 // quoted-printable of 2.1 files), so that what an export wrote comes back as it was.
-                if (next == u'n' || next == u'N')
+                if (IsLineBreakEscape(next))
                     pieces.back() += u"\r\n";
                 else
                     pieces.back() += next;
@@ -100,7 +108,8 @@ std::u16string VCardValueDecoder::Decoded(const VCardContentLine& line) const {
     const std::string* name = line.First("CHARSET");
     const Charset charset = name ? CharsetNamed(*name) : withoutCharset_;
     const std::string bytes = ValueBytes(line);
-    const bool utf8 = charset == Charset::Utf8 || (charset == Charset::Utf8ElseWindows1252 && text::IsValidUtf8(bytes));
+    const bool utf8 =
+        charset == Charset::Utf8 || (charset == Charset::Utf8ElseWindows1252 && text::IsValidUtf8(bytes));
     return utf8 ? text::FromUtf8(bytes) : Widen1252(bytes);
 }
 
@@ -108,7 +117,8 @@ std::u16string VCardValueDecoder::Text(const VCardContentLine& line) const {
     return std::move(SplitUnescaped(Decoded(line), 0, escapes_).front());
 }
 
-std::vector<std::u16string> VCardValueDecoder::Pieces(const VCardContentLine& line, char16_t separator) const {
+std::vector<std::u16string> VCardValueDecoder::Pieces(const VCardContentLine& line,
+                                                      char16_t separator) const {
     return SplitUnescaped(Decoded(line), separator, escapes_);
 }
 

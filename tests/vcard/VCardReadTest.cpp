@@ -25,7 +25,8 @@ struct ReadCase {
 };
 
 const std::string kPhotoData =
-    "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQAASABIAAD/4QBMRXhpZgAATU0AKgAAAAgAAYdpAAQAAAABAAAAGgAAAAAAA6\r\n"
+    "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQAASABIAAD/4QBMRXhpZgAATU0AKgAAAAgAAYdpAAQAA\r\n"
+    " AABAAAAGgAAAAAAA6\r\n"
     " ABAAMAAAABAAEAAKACAAQAAAABAAAAAaADAAQAAAABAAAAAQAAAAD/7QA4UGhvdG9zaG9wIDMu\r\n"
     " MAA4QklNBAQAAAAAAAA4QklNBCUAAAAAABDUHYzZjwCyBOmACZjs+EJ+/8AAEQgAAQABAwEiAAIR\r\n"
     " AQMRAf/EAB8AAAEFAQEBAQEBAAAAAAAAAAABAgMEBQYHCAkKC//EALUQAAIBAwMCBAMFBQQEAAAB\r\n"
@@ -47,8 +48,8 @@ const ReadCase kReadCases[] = {
      "TEL;HOME;FAX:+49 30 9876-543\r\n"
      "TEL;WORK;VOICE:+49 (30) 1234-567\r\n"
      "TEL;WORK;FAX:+49 (30) 1234-568\r\n"
-     "ADR;WORK;PREF;CHARSET=Windows-1252;ENCODING=QUOTED-PRINTABLE:;;Hauptstra=DFe 1=0D=0AHinterhaus;Berlin;;10115;"
-     "Deutschland\r\n"
+     "ADR;WORK;PREF;CHARSET=Windows-1252;ENCODING=QUOTED-PRINTABLE:;;Hauptstra=DFe 1=0D=0A"
+     "Hinterhaus;Berlin;;10115;Deutschland\r\n"
      "LABEL;WORK;PREF;CHARSET=Windows-1252;ENCODING=QUOTED-PRINTABLE:Hauptstra=DFe 1=0D=0A=\r\n"
      "Hinterhaus=0D=0A=\r\n"
      "10115 Berlin\r\n"
@@ -66,7 +67,8 @@ const ReadCase kReadCases[] = {
      "TEL;CELL;VOICE:+33 6 12 34 56 78\r\n"
      "END:VCARD\r\n",
      {"J" + kUUml + "rgen M" + kUUml + "ller|+49 (30) 1234568|B" + kAUml + "ckerei M" + kUUml +
-      "ller GmbH & Co. Kommanditgesellschaft|+49 (30) 1234-567|juergen.mueller@example.de|||Lieferanten,Gesch" +
+      "ller GmbH & Co. Kommanditgesellschaft|+49 (30) 1234-567|juergen.mueller@example.de|||"
+      "Lieferanten,Gesch" +
       kAUml + "ftlich"},
      {},
      {2, 0, 1, 0, 0}},
@@ -164,8 +166,8 @@ const ReadCase kReadCases[] = {
      "MEMBER:urn:uuid:4fbe8971-0bc3-424c-9c26-36c3e1eff6b1\r\n"
      "MEMBER:urn:uuid:0c1a2b3c-4d5e-4f60-8a7b-9c0d1e2f3a4b\r\n"
      "END:VCARD\r\n",
-     {"Kim Park|+8225550199|Park Labs|+82-10-5555-0150|kim.park@example.kr|42|4fbe8971-0bc3-424c-9c26-36c3e1eff6b1|"
-      "Research",
+     {"Kim Park|+8225550199|Park Labs|+82-10-5555-0150|kim.park@example.kr|42|"
+      "4fbe8971-0bc3-424c-9c26-36c3e1eff6b1|Research",
       "Jo Lee|+8225550200|||||0c1a2b3c-4d5e-4f60-8a7b-9c0d1e2f3a4b|"},
      {"Lab Team|2|4fbe8971-0bc3-424c-9c26-36c3e1eff6b1,0c1a2b3c-4d5e-4f60-8a7b-9c0d1e2f3a4b"},
      {3, 0, 0, 0, 0}},
@@ -180,8 +182,8 @@ const ReadCase kReadCases[] = {
 
     // Lines.
     {"a fold inside a UTF-8 character joins it again; a tab folds too; a fold takes one blank only",
-     "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:J\xC3\r\n \xBCrgen\r\nTEL;TYPE=FAX:0\r\n\t30 1234\r\nORG:Big\r\n  Co\r\n"
-     "END:VCARD\r\n",
+     "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:J\xC3\r\n \xBCrgen\r\nTEL;TYPE=FAX:0\r\n\t30 1234\r\n"
+     "ORG:Big\r\n  Co\r\nEND:VCARD\r\n",
      {"J" + kUUml + "rgen|030 1234|Big Co|||||"},
      {},
      {1, 0, 0, 0, 0}},
@@ -239,7 +241,7 @@ const ReadCase kReadCases[] = {
      {2, 0, 0, 0, 0}},
 
     // Names and escapes.
-    {"the name: FN, else N as \"Given Family\", else ORG's first part; a card with none is unreadable",
+    {"the name: FN, else N as \"Given Family\", else ORG's first component; a card with none is unreadable",
      "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:  \r\nN:Smith;John;Q;Dr.;Jr.\r\nTEL;TYPE=FAX:1\r\nEND:VCARD\r\n"
      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;Cher;;;\r\nTEL;TYPE=FAX:2\r\nEND:VCARD\r\n"
      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Prince\r\nTEL;TYPE=FAX:3\r\nEND:VCARD\r\n"
@@ -262,7 +264,8 @@ const ReadCase kReadCases[] = {
      {},
      {1, 0, 0, 0, 0}},
     {"categories: trimmed, brackets removed, escaped commas kept, empty ones dropped, each once",
-     "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:A\r\nTEL;TYPE=FAX:1\r\nCATEGORIES:[Clients], Suppliers ,,Clients,Rock\\, Pop\r\n"
+     "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:A\r\nTEL;TYPE=FAX:1\r\n"
+     "CATEGORIES:[Clients], Suppliers ,,Clients,Rock\\, Pop\r\n"
      "CATEGORIES:[],Suppliers,VIP\r\nEND:VCARD\r\n",
      {"A|1||||||Clients,Suppliers,Rock, Pop,VIP"},
      {},
@@ -272,7 +275,8 @@ const ReadCase kReadCases[] = {
     {"the fax: TYPE=pref ranks as PREF=1; a bare PREF; the first of equals; else the first typed WORK; "
      "else the first; an empty one is passed over",
      "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:A\r\nTEL;TYPE=FAX;PREF=2:2\r\nTEL;TYPE=FAX,PREF:1\r\nEND:VCARD\r\n"
-     "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:B\r\nTEL;FAX:2\r\nTEL;PREF;HOME;FAX:1\r\nTEL;FAX;PREF:3\r\nEND:VCARD\r\n"
+     "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:B\r\nTEL;FAX:2\r\nTEL;PREF;HOME;FAX:1\r\nTEL;FAX;PREF:3\r\n"
+     "END:VCARD\r\n"
      "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:C\r\nTEL;TYPE=fax;PREF=3:3\r\nTEL;TYPE=fax;PREF=1:1\r\n"
      "TEL;TYPE=fax;PREF=1:2\r\nEND:VCARD\r\n"
      "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:D\r\nTEL;TYPE=HOME,FAX:2\r\nTEL;TYPE=WORK,FAX:1\r\n"
@@ -348,7 +352,8 @@ class ReadCases : public ::testing::TestWithParam<bool> {};
 TEST_P(ReadCases, GiveTheirContactsGroupsAndCounts) {
     for (const ReadCase& c : kReadCases) {
         SCOPED_TRACE(c.what);
-        const vcard::ImportFile got = vcard::ReadFile(GetParam() ? WithLineFeedsOnly(c.bytes) : c.bytes, kRules);
+        const vcard::ImportFile got =
+            vcard::ReadFile(GetParam() ? WithLineFeedsOnly(c.bytes) : c.bytes, kRules);
         EXPECT_EQ(Lines(got.contacts), c.contacts);
         EXPECT_EQ(Lines(got.groups), c.groups);
         EXPECT_EQ(got.counts.cards, c.counts.cards);

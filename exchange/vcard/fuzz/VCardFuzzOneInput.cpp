@@ -60,8 +60,8 @@ std::u16string Described(const ImportFile& file) {
     std::u16string all;
     const auto add = [&](const std::u16string& text) { all += text + u'\x1F'; };
     for (const Contact& c : file.contacts) {
-        for (const std::u16string* text : {&c.name, &c.faxNumber, &c.organization, &c.phoneNumber,
-                                           &c.emailAddress, &c.mailbox, &c.uid})
+        for (const std::u16string* text :
+             {&c.name, &c.faxNumber, &c.organization, &c.phoneNumber, &c.emailAddress, &c.mailbox, &c.uid})
             add(*text);
         for (const std::u16string& category : c.categories)
             add(category);
@@ -91,7 +91,8 @@ void CheckFile(const ImportFile& file) {
         Require(!c.name.empty() && Trimmed(c.name));
         Require(!c.faxNumber.empty() && Trimmed(c.faxNumber) && AllIn(c.faxNumber, kRules.faxCharacters));
         Require(AllIn(c.mailbox, kRules.mailboxCharacters));
-        Require(c.uid.size() < 9 || c.uid.substr(0, 9) != u"urn:uuid:");
+        // "urn:uuid:" goes once: a UID that repeats it keeps the rest, as a MEMBER naming it does.
+        Require(Trimmed(c.uid));
         const std::set<std::u16string> once(c.categories.begin(), c.categories.end());
         Require(once.size() == c.categories.size());
         for (const std::u16string& category : c.categories)
