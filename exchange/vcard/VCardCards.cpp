@@ -20,8 +20,8 @@ VCardVersion VersionOf(const VCardRawCard& card) {
     return VCardVersion::V21;
 }
 
-VCardRawFile SplitCards(std::string_view bytes) {
-    VCardRawFile file;
+VCardSplit ForEachCard(std::string_view bytes, const std::function<bool(const VCardRawCard&)>& each) {
+    VCardSplit file;
     VCardLineReader reader(bytes);
     file.byteOrderMark = reader.HadByteOrderMark();
 
@@ -56,9 +56,11 @@ VCardRawFile SplitCards(std::string_view bytes) {
         }
         agentFollows = false;
         if (ends) {
-            file.cards.push_back(std::move(card));
-            card = {};
             inCard = false;
+            const bool goOn = each(card);
+            card.lines.clear(); // the next card reuses the room
+            if (!goOn)
+                return file;
         } else if (line.name == "AGENT") {
             // "AGENT:" with the card on the next lines, or "AGENT:BEGIN:VCARD" with the rest of
             // it there. An AGENT given as one escaped value is an ordinary property.
