@@ -184,6 +184,15 @@ int wmain(int argc, wchar_t** argv) {
         GetFileAttributesExW(csvFile.c_str(), GetFileExInfoStandard, &data);
 
         int book = 0;
+        // A new empty phonebook for every run of an import.
+        const auto newBook = [&] {
+            model.ClosePhonebook();
+            const std::wstring target = folder + L"import " + std::to_wstring(++book) + L".qpb";
+            model.store.isNewFormat = 1;
+            if (!model.store.Create(target) || !model.store.Open(target, 0, false))
+                failed = true;
+            model.Refresh(true);
+        };
         CImportExportDlg importing(dialog.Window(), CImportExportDlg::kModeImport, &model, true);
         importing.path = csvFile;
         // The import's own share: the file read and every record judged, with no store behind.
@@ -217,15 +226,7 @@ int wmain(int argc, wchar_t** argv) {
                         run.counters.duplicates);
                 return done && run.counters.added == records;
             },
-            [&] {
-                // A new empty phonebook for every run.
-                model.ClosePhonebook();
-                const std::wstring target = folder + L"import " + std::to_wstring(++book) + L".qpb";
-                model.store.isNewFormat = 1;
-                if (!model.store.Create(target) || !model.store.Open(target, 0, false))
-                    failed = true;
-                model.Refresh(true);
-            },
+            newBook,
             failed);
         model.Refresh(true);
         const int imported = model.GetRowCount();
@@ -252,14 +253,7 @@ int wmain(int argc, wchar_t** argv) {
                     std::fprintf(stderr, "vcard-import: %d of %d contacts added\n", run.counts.added, records);
                 return done && run.counts.added == records;
             },
-            [&] {
-                model.ClosePhonebook();
-                const std::wstring target = folder + L"import " + std::to_wstring(++book) + L".qpb";
-                model.store.isNewFormat = 1;
-                if (!model.store.Create(target) || !model.store.Open(target, 0, false))
-                    failed = true;
-                model.Refresh(true);
-            },
+            newBook,
             failed);
         model.ClosePhonebook();
 

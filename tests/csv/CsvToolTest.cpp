@@ -1,5 +1,6 @@
 // pbtool import-csv and export-csv on real files, in both phonebook formats.
 #include "pbtool/PhonebookTool.h"
+#include "tests/support/ToolFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -7,51 +8,14 @@
 #include <fstream>
 #include <sstream>
 
-#include <unistd.h>
-
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-    int code;
-    std::string out, err;
-};
+using testing_support::Tool;
+using testing_support::ToolRun;
 
-ToolRun Tool(std::vector<std::string> args) {
-    std::istringstream in;
-    std::ostringstream out, err;
-    const int code = pbengine::RunPhonebookTool(args, in, out, err);
-    return {code, out.str(), err.str()};
-}
-
-class CsvTool : public ::testing::Test {
-protected:
-    void SetUp() override {
-        // A Greek folder name: paths go through as UTF-8, never through an 8-bit page.
-        dir = fs::temp_directory_path() / ("pbtool-csv-\xCE\xB1-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string Path(const std::string& name) { return (dir / name).string(); }
-    std::string Book(const std::string& name, bool old = false) {
-        std::vector<std::string> args = {"create", Path(name)};
-        if (old)
-            args.push_back("--old");
-        EXPECT_EQ(Tool(args).code, 0);
-        return Path(name);
-    }
-    std::string File(const std::string& name, const std::string& bytes) {
-        std::ofstream(Path(name), std::ios::binary) << bytes;
-        return Path(name);
-    }
-    std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    fs::path dir;
-};
+using CsvTool = testing_support::ToolFolder;
 
 // A spreadsheet's "CSV UTF-8" with its header row, dashes in fax numbers, a quoted name holding
 // the delimiter: stored as the program stores it (the old format pads the mailbox and keeps

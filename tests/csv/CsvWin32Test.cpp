@@ -1,6 +1,7 @@
 // The Windows side of CSV files: Win32 files, the ANSI code page, and pbtool's CSV commands on
 // paths outside the ANSI code page.
 #include "pbtool/PhonebookTool.h"
+#include "tests/support/ToolRun.h"
 
 #include "exchange/csv/win/Win32File.h"
 
@@ -12,17 +13,8 @@
 
 namespace {
 
-struct ToolRun {
-    int code;
-    std::string out, err;
-};
-
-ToolRun Tool(std::vector<std::string> args) {
-    std::istringstream in;
-    std::ostringstream out, err;
-    const int code = pbengine::RunPhonebookTool(args, in, out, err);
-    return {code, out.str(), err.str()};
-}
+using testing_support::Tool;
+using testing_support::ToolRun;
 
 std::string Utf8(const std::wstring& w) {
     return pbengine::ToUtf8(std::u16string(w.begin(), w.end()));

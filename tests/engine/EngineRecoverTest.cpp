@@ -4,6 +4,7 @@
 #include "text/CodePage.h"
 #include "EngineTestSupport.h"
 #include "pbtool/PhonebookTool.h"
+#include "tests/support/ToolRun.h"
 
 #include <gtest/gtest.h>
 
@@ -19,17 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-    int code;
-    std::string out, err;
-};
-
-ToolRun Tool(std::vector<std::string> args) {
-    std::istringstream in;
-    std::ostringstream out, err;
-    int code = RunPhonebookTool(args, in, out, err);
-    return {code, out.str(), err.str()};
-}
+using testing_support::Tool;
+using testing_support::ToolRun;
 
 MemoryFile::Bytes ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

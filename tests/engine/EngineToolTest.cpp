@@ -1,6 +1,7 @@
 // pbtool end to end on real files, and the one-writer rule of the native file layer.
 #include "PhonebookEngine.h"
 #include "pbtool/PhonebookTool.h"
+#include "tests/support/ToolRun.h"
 #include "PlatformFiles.h"
 
 #include <gtest/gtest.h>
@@ -13,17 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-    int code;
-    std::string out, err;
-};
-
-ToolRun Tool(std::vector<std::string> args, const std::string& input = "") {
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    int code = pbengine::RunPhonebookTool(args, in, out, err);
-    return {code, out.str(), err.str()};
-}
+using testing_support::Tool;
+using testing_support::ToolRun;
 
 class ToolTest : public ::testing::Test {
 protected:

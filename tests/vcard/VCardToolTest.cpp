@@ -1,5 +1,6 @@
 // pbtool import-vcard and export-vcard on real files, in both phonebook formats.
 #include "pbtool/PhonebookTool.h"
+#include "tests/support/ToolFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -7,46 +8,14 @@
 #include <fstream>
 #include <sstream>
 
-#include <unistd.h>
-
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-    int code;
-    std::string out, err;
-};
+using testing_support::Tool;
+using testing_support::ToolRun;
 
-ToolRun Tool(std::vector<std::string> args) {
-    std::istringstream in;
-    std::ostringstream out, err;
-    const int code = pbengine::RunPhonebookTool(args, in, out, err);
-    return {code, out.str(), err.str()};
-}
-
-class VCardTool : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("pbtool-vcard-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string Path(const std::string& name) { return (dir / name).string(); }
-    std::string Book(const std::string& name, bool old = false) {
-        std::vector<std::string> args = {"create", Path(name)};
-        if (old)
-            args.push_back("--old");
-        EXPECT_EQ(Tool(args).code, 0);
-        return Path(name);
-    }
-    std::string File(const std::string& name, const std::string& bytes) {
-        std::ofstream(Path(name), std::ios::binary) << bytes;
-        return Path(name);
-    }
-    fs::path dir;
-};
+using VCardTool = testing_support::ToolFolder;
 
 // A phone's 3.0 export: contacts with and without a fax number, one with a fax number that is
 // no number, two sharing a category, one already in the phonebook. Stored as the program stores
