@@ -16,6 +16,8 @@ constexpr UINT_PTR kTimerId = 1;
 // Long enough that the overhead of a tick is small beside the work, short enough that the bar
 // moves smoothly and Cancel answers without a wait a person would notice.
 constexpr auto kBatch = std::chrono::milliseconds(50);
+// The longest a tick keeps the window's loop waiting while nobody touches the window.
+constexpr auto kTickLimit = std::chrono::milliseconds(250);
 // The failure path ends a dialog with IDCANCEL; the person's cancel takes a code of its own, so
 // that Run can tell the two apart.
 constexpr INT_PTR kEndFinished = IDOK;
@@ -96,25 +98,38 @@ void WorkProgress::RunBatch() {
         UpdateWindow(window);
     }
 
-    const auto deadline = std::chrono::steady_clock::now() + kBatch;
-    bool more = true;
-    do {
-        if (cancelRequested_) {
-            End(kEndCancelled);
+    const auto tickEnd = std::chrono::steady_clock::now() + kTickLimit;
+    for (;;) {
+        const auto deadline = std::chrono::steady_clock::now() + kBatch;
+        bool more = true;
+        do {
+            if (cancelRequested_) {
+                End(kEndCancelled);
+                return;
+            }
+            try {
+                more = step_(done_, total_);
+            } catch (...) {
+                // No step may run while the failure box is up: its loop still delivers the timer.
+                Stop();
+                throw;
+            }
+        } while (more && std::chrono::steady_clock::now() < deadline);
+
+        ShowProgress();
+        if (!more) {
+            End(kEndFinished);
             return;
         }
-        try {
-            more = step_(done_, total_);
-        } catch (...) {
-            // No step may run while the failure box is up: its loop still delivers the timer.
-            Stop();
-            throw;
-        }
-    } while (more && std::chrono::steady_clock::now() < deadline);
-
-    ShowProgress();
-    if (!more)
-        End(kEndFinished);
+        // The bar painted now rather than by the loop. The loop has the window back as soon as
+        // the person does something (a click on Cancel, a key) and at the latest after
+        // kTickLimit, so that other timers run; until then the work goes on without waiting for
+        // the next timer message, whose waits would add up over a long import.
+        RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        if (HIWORD(GetQueueStatus(QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE)) != 0 ||
+            std::chrono::steady_clock::now() >= tickEnd)
+            return;
+    }
 }
 
 void WorkProgress::RequestCancel() {

@@ -86,20 +86,27 @@ private:
     csv::CsvHeadingMap headings_;
 };
 
+// One run of `work` after `prepare`, in ms.
+double TimeOnce(const std::function<bool()>& work, const std::function<void()>& prepare, bool& failed) {
+    TestDialog::Pump();
+    prepare();
+    const auto start = std::chrono::steady_clock::now();
+    if (!work())
+        failed = true;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+Stats Summary(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.front(), times.back()};
+}
+
 Stats Measure(int runs, const std::function<bool()>& work, const std::function<void()>& prepare,
               bool& failed) {
     std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        TestDialog::Pump();
-        prepare();
-        const auto start = std::chrono::steady_clock::now();
-        if (!work())
-            failed = true;
-        times.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.front(), times.back()};
+    for (int i = 0; i < runs; ++i)
+        times.push_back(TimeOnce(work, prepare, failed));
+    return Summary(times);
 }
 
 // Values as people keep them: names with accents and commas, organizations with quotes, numbers
@@ -214,29 +221,7 @@ int wmain(int argc, wchar_t** argv) {
                 return done && counters.added == records;
             },
             [] {}, failed);
-        const Stats importStats = Measure(
-            runs,
-            [&] {
-                CsvImportRun run(importing);
-                const bool done = run.Run();
-                if (run.counters.added != records)
-                    std::fprintf(
-                        stderr, "import: %d of %d records added (%d processed, %d rejected, %d duplicates)\n",
-                        run.counters.added, records, run.counters.processed, run.counters.rejected,
-                        run.counters.duplicates);
-                return done && run.counters.added == records;
-            },
-            newBook,
-            failed);
-        model.Refresh(true);
-        const int imported = model.GetRowCount();
-
-        // The same entries through a vCard file: from the source phonebook, into new ones.
-        model.ClosePhonebook();
-        model.store.isNewFormat = 1;
-        if (!model.store.Open(source, 0, false))
-            failed = true;
-        model.Refresh(true);
+        // The same entries as a vCard file, written from the source phonebook.
         const std::wstring vcardFile = folder + L"entries.vcf";
         VCardSettings vcardSettings(model, dialog.Window(), vcardFile);
         const Stats vcardExportStats = Measure(
@@ -244,17 +229,34 @@ int wmain(int argc, wchar_t** argv) {
             failed);
         WIN32_FILE_ATTRIBUTE_DATA vcardData{};
         GetFileAttributesExW(vcardFile.c_str(), GetFileExInfoStandard, &vcardData);
-        const Stats vcardImportStats = Measure(
-            runs,
-            [&] {
-                VCardImportRun run(vcardSettings);
-                const bool done = run.Run();
-                if (run.counts.added != records)
-                    std::fprintf(stderr, "vcard-import: %d of %d contacts added\n", run.counts.added, records);
-                return done && run.counts.added == records;
-            },
-            newBook,
-            failed);
+
+        // Both imports into new phonebooks, one after the other in turn, so that the disk's
+        // flushes, which most of their time is, weigh on both alike.
+        const auto csvImport = [&] {
+            CsvImportRun run(importing);
+            const bool done = run.Run();
+            if (run.counters.added != records)
+                std::fprintf(stderr, "import: %d of %d records added (%d processed, %d rejected, %d duplicates)\n",
+                             run.counters.added, records, run.counters.processed, run.counters.rejected,
+                             run.counters.duplicates);
+            return done && run.counters.added == records;
+        };
+        const auto vcardImport = [&] {
+            VCardImportRun run(vcardSettings);
+            const bool done = run.Run();
+            if (run.counts.added != records)
+                std::fprintf(stderr, "vcard-import: %d of %d contacts added\n", run.counts.added, records);
+            return done && run.counts.added == records;
+        };
+        std::vector<double> csvTimes, vcardTimes;
+        for (int i = 0; i < runs; ++i) {
+            csvTimes.push_back(TimeOnce(csvImport, newBook, failed));
+            vcardTimes.push_back(TimeOnce(vcardImport, newBook, failed));
+        }
+        const Stats importStats = Summary(csvTimes);
+        const Stats vcardImportStats = Summary(vcardTimes);
+        model.Refresh(true);
+        const int imported = model.GetRowCount();
         model.ClosePhonebook();
 
         std::printf("csv_ui_bench: %d records, %d runs, file of %lu bytes (UTF-8, CR LF, comma, 6 fields)\n",

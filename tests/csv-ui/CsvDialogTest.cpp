@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -1428,9 +1429,14 @@ TEST_F(CsvDialogTest, VCardExportThenImportGivesBackTheSameEntriesAndGroups) {
     }
 }
 
-// A long file is added under a progress window; Cancel stops it, and what was added stays and is
-// named in the summary.
+// An import that takes long goes on under a progress window (here at once); Cancel stops it, and
+// what was added stays and is named in the summary.
 TEST_F(CsvDialogTest, ALongVCardImportCanBeCancelledAndKeepsWhatWasAdded) {
+    struct WindowAtOnce {
+        std::chrono::milliseconds before = VCardImportRun::progressAfter;
+        WindowAtOnce() { VCardImportRun::progressAfter = std::chrono::milliseconds(0); }
+        ~WindowAtOnce() { VCardImportRun::progressAfter = before; }
+    } windowAtOnce;
     std::string cards;
     constexpr int kContacts = 900;
     for (int i = 0; i < kContacts; ++i)

@@ -54,11 +54,16 @@ bool VCardImportRun::Run() {
     ids_.assign(file.contacts.size(), 0);
     {
         ListRedrawOff redraw(model.ActiveList() ? model.ActiveList()->ListWindow() : nullptr);
-        if (file.contacts.size() <= kProgressFrom) {
+        size_t next = 0;
+        {
             WaitCursor wait;
-            AddContacts(file, 0, file.contacts.size());
-        } else {
-            size_t next = 0;
+            const auto until = std::chrono::steady_clock::now() + progressAfter;
+            while (next < file.contacts.size() && std::chrono::steady_clock::now() < until) {
+                AddContacts(file, next, next + 1);
+                ++next;
+            }
+        }
+        if (next < file.contacts.size()) {
             WorkProgress progress(Text(TextId::VCardImportTitle), Text(TextId::VCardProgressText),
                                   [&](int& done, int& total) {
                                       const size_t to = std::min(next + kContactsPerStep, file.contacts.size());

@@ -1,8 +1,9 @@
 #pragma once
 // One vCard import, run from the import dialog: reads the whole file, adds each contact with a
 // usable fax number to the open phonebook through the model, puts the added contacts in their
-// groups, and tells the person what was not added and why. A long file is added under a progress
-// window that can be cancelled; what was added before the cancel stays.
+// groups, and tells the person what was not added and why. An import that takes long goes on under
+// a progress window that can be cancelled; what was added before the cancel stays.
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,8 +30,9 @@ struct VCardImportCounts {
 
 class VCardImportRun {
 public:
-    // Files with more contacts than this are added under the progress window.
-    static constexpr size_t kProgressFrom = 200;
+    // How long an import adds contacts before its progress window comes up: one that is over
+    // sooner needs no window (and pays nothing for it). Tests of the window set it to 0.
+    static inline std::chrono::milliseconds progressAfter{1000};
 
     explicit VCardImportRun(CsvRunSettings& settings) : settings_(settings) {}
 
