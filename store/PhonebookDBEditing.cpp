@@ -8,6 +8,7 @@
 #include "platform/WideString.h"
 #include "store/RecordBuffers.h"
 #include "store/StoreTexts.h"
+#include "toolkit/WaitCursor.h"
 
 using namespace pb::store_detail;
 
@@ -40,18 +41,6 @@ template <class Record> void SetRecordName(Record& record, const std::wstring& n
 std::wstring Text(unsigned id) {
     return TextResourceLoader::LoadStringW(id);
 }
-
-// The system's wait cursor while an object lives; the previous cursor comes back after.
-class WaitCursor {
-public:
-    WaitCursor() : previous_(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
-    ~WaitCursor() { SetCursor(previous_); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    HCURSOR previous_;
-};
 
 } // namespace
 
