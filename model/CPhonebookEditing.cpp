@@ -258,10 +258,13 @@ void CPhonebook::DeleteSelection() {
     store.RemoveItems(items, pairs);
     if (selected > 1)
         entryList->SetRedraw(false);
-    // Last to first keeps the row numbers of the pairs still to visit.
-    for (auto it = pairs.rbegin(); it != pairs.rend(); ++it)
-        if (it->removed)
-            entryList->DeleteItem(it->row);
+    // The rows of the records that went, all in one pass; a record the store kept keeps its row.
+    std::vector<int> removedRows;
+    for (const auto& pair : pairs)
+        if (pair.removed)
+            removedRows.push_back(pair.row);
+    std::sort(removedRows.begin(), removedRows.end());
+    entryList->DeleteItems(removedRows);
     entryList->DeselectAll();
     if (selected > 1)
         entryList->SetRedraw(true);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class ListRows {
 public:
@@ -35,6 +36,9 @@ public:
     virtual void DeleteAll() = 0;
     virtual void Delete(int row) = 0;
     virtual void DeleteSelected() = 0;
+    // The rows with these numbers (ascending, each once) go, in one pass: a selection of a
+    // thousand rows costs what one row does, not a thousand times the rows.
+    virtual void DeleteRows(const std::vector<int>& rows) = 0;
     // Orders the rows by their sort keys of `column` (see ListViewUIControl::SortKey).
     virtual void Sort(int column, bool descending) = 0;
     // Brings the list view up to date with the rows, before it is asked about its selection.

@@ -176,6 +176,11 @@ void ListViewUIControl::DeleteItem(int row) {
         rows->Delete(row);
 }
 
+void ListViewUIControl::DeleteItems(const std::vector<int>& rowNumbers) {
+    if (listWindow)
+        rows->DeleteRows(rowNumbers);
+}
+
 void ListViewUIControl::DeleteSelectedItems() {
     if (listWindow)
         rows->DeleteSelected();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/ListRows.h"
 
@@ -44,6 +45,8 @@ public:
     void DeleteAllItems();
     void DeleteItem(int row);
     void DeleteSelectedItems();
+    // The rows with these numbers (ascending, each once), in one pass.
+    void DeleteItems(const std::vector<int>& rowNumbers);
     // Inserts a copy of `row` (item data, columns 0 to 5 as far as both lists have them) at the
     // top of `target`; the new row (0) or -1 when the target refuses it.
     int CopyItemTo(int row, ListViewUIControl& target) const;

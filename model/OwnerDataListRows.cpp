@@ -4,6 +4,7 @@
 #include <climits>
 #include <numeric>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "model/ListViewUIControl.h"
@@ -137,6 +138,36 @@ void OwnerDataListRows::Delete(int row) {
     const uint16_t gone = rows_[static_cast<size_t>(row)].id;
     std::erase(selection.selected, gone);
     rows_.erase(rows_.begin() + row);
+    countStale_ = true;
+    Settle();
+    RestoreSelection(selection);
+    InvalidateRect(list_, nullptr, FALSE);
+}
+
+void OwnerDataListRows::DeleteRows(const std::vector<int>& rows) {
+    Settle();
+    std::vector<bool> gone(rows_.size(), false);
+    std::unordered_set<uint16_t> goneIds;
+    for (int row : rows) {
+        if (!Valid(row))
+            continue;
+        gone[static_cast<size_t>(row)] = true;
+        goneIds.insert(rows_[static_cast<size_t>(row)].id);
+    }
+    if (goneIds.empty())
+        return;
+    // The selection and focus of the rows that stay stay with them.
+    Selection selection = SaveSelection();
+    std::erase_if(selection.selected, [&goneIds](uint16_t id) { return goneIds.count(id) != 0; });
+    size_t kept = 0;
+    for (size_t row = 0; row < rows_.size(); ++row) {
+        if (gone[row])
+            continue;
+        if (kept != row)
+            rows_[kept] = std::move(rows_[row]);
+        ++kept;
+    }
+    rows_.resize(kept);
     countStale_ = true;
     Settle();
     RestoreSelection(selection);

@@ -109,6 +109,13 @@ void StoredListRows::Delete(int row) {
     SendMessageW(list_, LVM_DELETEITEM, row, 0);
 }
 
+void StoredListRows::DeleteRows(const std::vector<int>& rows) {
+    // Last to first keeps the numbers of the rows still to go; the list view itself shifts the
+    // rows below each one, which only lists without owner data pay for.
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+        Delete(*row);
+}
+
 void StoredListRows::DeleteSelected() {
     // Last to first keeps the numbers of the rows still to visit.
     for (int row = Count() - 1; row >= 0; --row) {

@@ -17,6 +17,7 @@ public:
     void DeleteAll() override;
     void Delete(int row) override;
     void DeleteSelected() override;
+    void DeleteRows(const std::vector<int>& rows) override;
     void Sort(int column, bool descending) override;
 
 private:

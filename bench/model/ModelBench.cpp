@@ -13,6 +13,7 @@
 #include "toolkit/WaitCursor.h"
 #include "platform/TextResourceLoader.h"
 #include "tests/support/TestDialog.h"
+#include "tests/support/UiDriver.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -23,6 +24,7 @@
 #include <cwchar>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -239,6 +241,45 @@ KindResult MeasureKind(CPhonebook& model, DWORD listStyle, const std::wstring& f
     return result;
 }
 
+// Every row of a copy of `source` selected and deleted through the model, as the main window's
+// Delete does, the confirmation answered at once, until the empty list is painted. `rowsLeft`
+// receives the rows the last run left.
+Stats MeasureDeleteSelection(const std::wstring& source, const std::wstring& folder, int runs, int& rowsLeft) {
+    TestDialog dialog(
+        {{L"SysListView32", kListId, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA, 5, 5, 290, 290, L""}}, 300,
+        300);
+    ListViewUIControl list(kListId);
+    list.Attach(dialog.Window());
+    dialog.onNotify = [&](int id, NMHDR* header) {
+        list.OnNotify(WM_NOTIFY, id, header);
+        dialog.notifyAnswered = list.answered;
+    };
+    CPhonebook model(dialog.Window());
+    model.BindEntryList(&list);
+    const std::wstring copy = folder + L"delete.qpb";
+    testing_support::UiDriver driver;
+    const Stats stats = Measure(
+        runs,
+        [&] {
+            driver.ThenPress(IDOK);
+            model.DeleteSelection();
+            UpdateWindow(list.ListWindow());
+        },
+        [&] {
+            model.ClosePhonebook();
+            CopyFileW(source.c_str(), copy.c_str(), FALSE);
+            model.store.isNewFormat = 1;
+            model.store.Open(copy, 0, false);
+            model.Refresh(true);
+            ListView_SetItemState(list.ListWindow(), -1, LVIS_SELECTED, LVIS_SELECTED);
+        });
+    rowsLeft = list.GetItemCount();
+    model.ClosePhonebook();
+    model.BindEntryList(nullptr);
+    dialog.onNotify = nullptr;
+    return stats;
+}
+
 int Argument(int argc, wchar_t** argv, const wchar_t* name, int fallback) {
     for (int i = 1; i + 1 < argc; ++i)
         if (std::wcscmp(argv[i], name) == 0)
@@ -283,6 +324,7 @@ int wmain(int argc, wchar_t** argv) {
 
     int status = 0;
     std::vector<Row> table;
+    std::vector<std::pair<int, Stats>> deletes; // rows, and the time to delete them all
     std::vector<int> sizes{100, 500, records};
     sizes.erase(std::remove_if(sizes.begin(), sizes.end(), [&](int n) { return n > records; }), sizes.end());
     sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
@@ -312,8 +354,18 @@ int wmain(int argc, wchar_t** argv) {
                          stored.sort, ownerData.sort,
                          Differences(stored.sortedNames, ownerData.sortedNames)});
         model.ClosePhonebook();
+        int rowsLeft = 0;
+        deletes.push_back({size, MeasureDeleteSelection(path, folder, runs, rowsLeft)});
+        if (rowsLeft != 0) {
+            std::fprintf(stderr, "DeleteSelection of %d records left %d rows\n", size, rowsLeft);
+            status = 1;
+        }
     }
     PrintTable(table);
+    std::printf("\n%-16s %7s %10s %10s %10s\n", "task", "rows", "median ms", "min ms", "max ms");
+    for (const auto& [rows, stats] : deletes)
+        std::printf("%-16s %7d %10.1f %10.1f %10.1f\n", "DeleteSelection", rows, stats.median, stats.min,
+                    stats.max);
     for (const auto& r : table)
         if (r.differences != 0)
             status = 1;

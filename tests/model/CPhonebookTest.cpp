@@ -230,6 +230,46 @@ TEST_P(ModelTest, DeletingTheSelectionRemovesExactlyTheConfirmedRecords) {
     EXPECT_EQ(Rows(mainList), (std::vector<std::wstring>{L"a", L"b", L"d", L"e", L"g"}));
 }
 
+// Every row, or rows picked from a filtered list: the list loses exactly the removed rows in one
+// pass, nothing stays selected, and the file holds what the list showed less those rows.
+TEST_P(ModelTest, DeletingEveryRowOrAFilteredSelectionLeavesListFileAndSelectionAgreeing) {
+    const struct {
+        const char* what;
+        std::wstring filter;
+        std::initializer_list<int> select;
+        std::vector<std::wstring> listed, stored;
+    } cases[] = {
+        {"every row", L"", {0, 1, 2, 3, 4, 5}, {}, {}},
+        {"the first and the last row of a filtered list (Bea, Bo, Bud)", L"b", {0, 2}, {L"Bo Black"},
+         {L"Al Green", L"Bo Black", L"Cy Gray", L"Ed Gold"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeBook(L"many", {{L"Al Green", L"1", L"", L"", L"", L""},
+                           {L"Bea Brown", L"2", L"", L"", L"", L""},
+                           {L"Bo Black", L"3", L"", L"", L"", L""},
+                           {L"Bud Blue", L"4", L"", L"", L"", L""},
+                           {L"Cy Gray", L"5", L"", L"", L"", L""},
+                           {L"Ed Gold", L"6", L"", L"", L"", L""}});
+        model->SetFilterText(c.filter);
+        model->store.SetSearchPattern(c.filter);
+        model->Refresh(true);
+        UiDriver driver;
+        driver.ThenPress(IDOK);
+        SelectOnly(c.select);
+        model->DeleteSelection();
+        EXPECT_EQ(driver.PendingSteps(), 0u) << "the confirmation came up";
+        EXPECT_EQ(Rows(mainList), c.listed);
+        EXPECT_EQ(mainList.GetSelectedCount(), 0);
+        model->SetFilterText(L"");
+        model->store.SetSearchPattern(L"");
+        model->Refresh(true);
+        EXPECT_EQ(Rows(mainList), c.stored);
+        model->ClosePhonebook();
+        DeleteFileW(folder.File(OldFormat() ? L"many.pb" : L"many.qpb").c_str());
+    }
+}
+
 TEST_P(ModelTest, AddingModifyingAndComparing) {
     MakeBook(L"edit", {{L"Anna", L"111", L"", L"", L"", L""}, {L"Bert", L"222", L"", L"", L"", L""}});
 
