@@ -176,30 +176,11 @@ void OwnerDataListRows::DeleteRows(const std::vector<int>& rows) {
 
 void OwnerDataListRows::DeleteSelected() {
     Settle();
-    std::vector<bool> selected(rows_.size(), false);
-    bool any = false;
-    for (int row = NextItem(list_, -1, LVNI_SELECTED); Valid(row);
-         row = NextItem(list_, row, LVNI_SELECTED)) {
-        selected[static_cast<size_t>(row)] = true;
-        any = true;
-    }
-    if (!any)
-        return;
-    Selection selection = SaveSelection(); // only the focus survives: every selected row goes
-    selection.selected.clear();
-    size_t kept = 0;
-    for (size_t row = 0; row < rows_.size(); ++row) {
-        if (selected[row])
-            continue;
-        if (kept != row)
-            rows_[kept] = std::move(rows_[row]);
-        ++kept;
-    }
-    rows_.resize(kept);
-    countStale_ = true;
-    Settle();
-    RestoreSelection(selection);
-    InvalidateRect(list_, nullptr, FALSE);
+    std::vector<int> selected;
+    for (int row = NextItem(list_, -1, LVNI_SELECTED); Valid(row); row = NextItem(list_, row, LVNI_SELECTED))
+        selected.push_back(row);
+    // Only the focus survives: every selected row goes.
+    DeleteRows(selected);
 }
 
 void OwnerDataListRows::Sort(int column, bool descending) {
