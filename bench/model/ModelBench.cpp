@@ -200,18 +200,30 @@ void PrintBreakdown(CPhonebook& model, ListViewUIControl& list, int runs) {
     std::printf("  wait cursor shown and taken back          %7.2f\n", cursor.median);
 }
 
+// A list like the main window's, in a visible dialog that hands it its notifications: 28 rows
+// visible, so that a repaint has real work.
+struct ListInDialog {
+    explicit ListInDialog(DWORD listStyle)
+        : dialog({{L"SysListView32", kListId, LVS_REPORT | LVS_SHOWSELALWAYS | listStyle, 5, 5, 290, 290, L""}},
+                 300, 300) {
+        list.Attach(dialog.Window());
+        dialog.onNotify = [this](int id, NMHDR* header) {
+            list.OnNotify(WM_NOTIFY, id, header);
+            dialog.notifyAnswered = list.answered;
+        };
+    }
+    ~ListInDialog() { dialog.onNotify = nullptr; }
+    ListInDialog(const ListInDialog&) = delete;
+    ListInDialog& operator=(const ListInDialog&) = delete;
+
+    TestDialog dialog;
+    ListViewUIControl list{kListId};
+};
+
 KindResult MeasureKind(CPhonebook& model, DWORD listStyle, const std::wstring& filter, int runs,
                        bool breakdown) {
-    // About the main window's list: 28 rows visible, so the repaint has real work.
-    TestDialog dialog(
-        {{L"SysListView32", kListId, LVS_REPORT | LVS_SHOWSELALWAYS | listStyle, 5, 5, 290, 290, L""}}, 300,
-        300);
-    ListViewUIControl list(kListId);
-    list.Attach(dialog.Window());
-    dialog.onNotify = [&](int id, NMHDR* header) {
-        list.OnNotify(WM_NOTIFY, id, header);
-        dialog.notifyAnswered = list.answered;
-    };
+    ListInDialog shown(listStyle);
+    ListViewUIControl& list = shown.list;
     model.BindEntryList(&list);
     KindResult result;
     const auto refresh = [&] {
@@ -237,7 +249,6 @@ KindResult MeasureKind(CPhonebook& model, DWORD listStyle, const std::wstring& f
     if (breakdown)
         PrintBreakdown(model, list, runs);
     model.BindEntryList(nullptr);
-    dialog.onNotify = nullptr;
     return result;
 }
 
@@ -245,16 +256,9 @@ KindResult MeasureKind(CPhonebook& model, DWORD listStyle, const std::wstring& f
 // Delete does, the confirmation answered at once, until the empty list is painted. `rowsLeft`
 // receives the rows the last run left.
 Stats MeasureDeleteSelection(const std::wstring& source, const std::wstring& folder, int runs, int& rowsLeft) {
-    TestDialog dialog(
-        {{L"SysListView32", kListId, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA, 5, 5, 290, 290, L""}}, 300,
-        300);
-    ListViewUIControl list(kListId);
-    list.Attach(dialog.Window());
-    dialog.onNotify = [&](int id, NMHDR* header) {
-        list.OnNotify(WM_NOTIFY, id, header);
-        dialog.notifyAnswered = list.answered;
-    };
-    CPhonebook model(dialog.Window());
+    ListInDialog shown(LVS_OWNERDATA);
+    ListViewUIControl& list = shown.list;
+    CPhonebook model(shown.dialog.Window());
     model.BindEntryList(&list);
     const std::wstring copy = folder + L"delete.qpb";
     testing_support::UiDriver driver;
@@ -276,7 +280,6 @@ Stats MeasureDeleteSelection(const std::wstring& source, const std::wstring& fol
     rowsLeft = list.GetItemCount();
     model.ClosePhonebook();
     model.BindEntryList(nullptr);
-    dialog.onNotify = nullptr;
     return stats;
 }
 
