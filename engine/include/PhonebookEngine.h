@@ -171,6 +171,36 @@ typedef void (*PFN_PbRemoveEntry)(PBHEADER* header, uint16_t id, int* rc);
 typedef void (*PFN_PbRemoveFromGroup)(PBHEADER* header, uint16_t groupId, uint16_t entryId, int* rc);
 }
 
+// ---- Batches: optional exports beside the two tables ----
+// A caller resolves all three of a table's batch names or uses none; an engine without them
+// still serves every caller, one durable change per call.
+//
+// Between Begin and Commit the changes made through that header (add, modify, remove, group
+// membership) are kept by the engine: its lookups and walks through that header see them, the
+// file does not. Commit writes them all as one atomic change; Abandon drops them. A commit that
+// fails, or a process that stops anywhere inside a batch, leaves the file as it was before
+// Begin. A change refused inside a batch (a duplicate, a full phonebook) leaves the batch open
+// with the changes before it. Closing the file with a batch open abandons it.
+//   Begin:   PB_OK; PB_READ_ONLY on a read-only open; PB_ERROR when a batch is open already.
+//   Commit:  PB_OK; PB_ERROR when no batch is open; PB_IO_ERROR when the write failed (the
+//            batch is over and the engine holds the file's state again).
+//   Abandon: PB_OK; PB_ERROR when no batch is open.
+// A change by another process seen inside a batch ends it abandoned; the call that saw it
+// answers PB_ERROR.
+extern "C" {
+typedef void (*PFN_WPbBeginBatch)(WPBHEADER* header, int* rc);
+typedef void (*PFN_WPbCommitBatch)(WPBHEADER* header, int* rc);
+typedef void (*PFN_WPbAbandonBatch)(WPBHEADER* header, int* rc);
+typedef void (*PFN_PbBeginBatch)(PBHEADER* header, int* rc);
+typedef void (*PFN_PbCommitBatch)(PBHEADER* header, int* rc);
+typedef void (*PFN_PbAbandonBatch)(PBHEADER* header, int* rc);
+}
+inline constexpr int PB_BATCH_TABLE_SIZE = 3;
+inline constexpr const char* PB_WIDE_BATCH_EXPORTS[PB_BATCH_TABLE_SIZE] = {"WPbBeginBatch", "WPbCommitBatch",
+                                                                           "WPbAbandonBatch"};
+inline constexpr const char* PB_NARROW_BATCH_EXPORTS[PB_BATCH_TABLE_SIZE] = {"PbBeginBatch", "PbCommitBatch",
+                                                                             "PbAbandonBatch"};
+
 // Export names in table order (a table counts only when all 11 resolve).
 inline constexpr int PB_TABLE_SIZE = 11;
 inline constexpr const char* PB_WIDE_EXPORTS[PB_TABLE_SIZE] = {
