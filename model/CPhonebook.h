@@ -132,16 +132,14 @@ private:
     template <class Record> static void ReadTexts(const Record& record, RecordCopy& copy);
     template <class Record> bool ReadRecordCopy(const PhonebookItem& item, RecordCopy& copy);
     template <class Record> int AddRecordCopy(const RecordCopy& copy);
-    // What became of one recipient copied into the fax driver's target.
+    // How copying recipients into the fax driver's target ended.
     enum class CopyOutcome {
-        Copied,
-        Refused,        // a duplicate or a full target: the store has said so
+        Copied,         // every recipient is there, or was refused as a duplicate or for a full
+                        // target (the store has said so)
         NotWritten,     // the target could be opened for reading only, or refused the write
         TargetUnopened, // the store has told the user why
-        Gone,           // the record vanished meanwhile: nothing to copy
     };
-    CopyOutcome CopyItemToTarget(const PhonebookItem& item, const std::wstring& currentPath,
-                                 const std::wstring& targetPath);
+    CopyOutcome CopyToTarget(const std::vector<RecordCopy>& copies, const std::wstring& targetPath, int& copied);
     bool FaxIsListable(const std::wstring& fax) const;
     void SortEntryListByName();
 };

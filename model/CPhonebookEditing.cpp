@@ -1,5 +1,6 @@
 // The model's operations that change the phonebook through rows, or hand records elsewhere.
 #include "model/CPhonebook.h"
+#include "store/StoreBatch.h"
 
 #include <algorithm>
 
@@ -285,27 +286,35 @@ void CPhonebook::CopySelectionToPhonebook(std::wstring currentPath, std::wstring
     for (const auto& item : items)
         if (item->itemType == PB_ITEM_TYPE_GROUP)
             selection.push_back(item.Get());
+    // Read while the current phonebook is open; the target is then opened once for all of them.
+    std::vector<RecordCopy> copies;
+    for (const PhonebookItem* item : selection) {
+        // The record as the file holds it: the item carries what the list shows (a group's name
+        // in brackets, cut to 31 characters). A record gone meanwhile has nothing to copy.
+        RecordCopy copy;
+        if (WithLayout(store, [&](auto* layout) { return ReadRecordCopy<PB_LAYOUT(layout)>(*item, copy); }))
+            copies.push_back(std::move(copy));
+    }
+    if (copies.empty())
+        return;
     textLosses.Clear();
     int copied = 0;
-    for (const PhonebookItem* item : selection) {
-        const CopyOutcome outcome = CopyItemToTarget(*item, currentPath, targetPath);
-        copied += outcome == CopyOutcome::Copied;
-        if (outcome == CopyOutcome::TargetUnopened)
-            break; // the same failure for every further recipient helps nobody
-        if (outcome == CopyOutcome::NotWritten) {
-            // Another window holds the target for writing (or it cannot be written): without a
-            // word, the fax would go out without the recipients the user picked.
-            const std::wstring text =
-                copied == 0 ? pb::FormatW(TextResourceLoader::LoadStringW(TextId::CopyToTargetNothingCopiedFormat),
-                                          {targetPath})
-                            : pb::FormatW(TextResourceLoader::LoadStringW(TextId::CopyToTargetPartlyCopiedFormat),
-                                          {targetPath, copied, static_cast<int>(selection.size())});
-            store.ShowWarningBox(TextResourceLoader::LoadStringW(TextId::ApplicationName), text);
-            break;
-        }
+    const CopyOutcome outcome = CopyToTarget(copies, targetPath, copied);
+    store.isNewFormat = 1;
+    store.Open(currentPath, 0, true);
+    if (outcome == CopyOutcome::NotWritten) {
+        // Another window holds the target for writing (or it cannot be written): without a
+        // word, the fax would go out without the recipients the user picked.
+        const std::wstring text =
+            copied == 0 ? pb::FormatW(TextResourceLoader::LoadStringW(TextId::CopyToTargetNothingCopiedFormat),
+                                      {targetPath})
+                        : pb::FormatW(TextResourceLoader::LoadStringW(TextId::CopyToTargetPartlyCopiedFormat),
+                                      {targetPath, copied, static_cast<int>(copies.size())});
+        store.ShowWarningBox(TextResourceLoader::LoadStringW(TextId::ApplicationName), text);
     }
     // An old-format target may lack characters of the recipients: said once, for all of them.
-    store.ReportTextLosses(textLosses, TextResourceLoader::LoadStringW(TextId::ApplicationName));
+    if (copied > 0)
+        store.ReportTextLosses(textLosses, TextResourceLoader::LoadStringW(TextId::ApplicationName));
     textLosses.Clear();
 }
 
@@ -372,30 +381,35 @@ template <class Record> int CPhonebook::AddRecordCopy(const RecordCopy& copy) {
     return result;
 }
 
-// Copies one recipient into the target phonebook and reopens the current one read-only.
-CPhonebook::CopyOutcome CPhonebook::CopyItemToTarget(const PhonebookItem& item, const std::wstring& currentPath,
-                                                     const std::wstring& targetPath) {
-    // The record as the file holds it: the item carries what the list shows (a group's name in
-    // brackets, cut to 31 characters).
-    RecordCopy copy;
-    if (!WithLayout(store, [&](auto* layout) { return ReadRecordCopy<PB_LAYOUT(layout)>(item, copy); }))
-        return CopyOutcome::Gone;
+// Copies the recipients into the target phonebook, opened once and written once where the
+// engine can (a selection of hundreds was hundreds of opens and flushes). `copied` receives how
+// many reached the file. The current phonebook is closed on return; the caller reopens it.
+CPhonebook::CopyOutcome CPhonebook::CopyToTarget(const std::vector<RecordCopy>& copies, const std::wstring& targetPath,
+                                                 int& copied) {
+    copied = 0;
     store.isNewFormat = 1;
-    CopyOutcome outcome = CopyOutcome::TargetUnopened;
-    if (store.Open(targetPath, 0, false)) {
-        // The store falls back to reading a phonebook that another window holds for writing;
-        // every add would then be refused.
-        if (store.readOnly) {
+    if (!store.Open(targetPath, 0, false))
+        return CopyOutcome::TargetUnopened;
+    // The store falls back to reading a phonebook that another window holds for writing; every
+    // add would then be refused.
+    if (store.readOnly)
+        return CopyOutcome::NotWritten;
+    StoreBatch batch(store);
+    CopyOutcome outcome = CopyOutcome::Copied;
+    int added = 0;
+    for (const RecordCopy& copy : copies) {
+        const int result = WithLayout(store, [&](auto* layout) { return AddRecordCopy<PB_LAYOUT(layout)>(copy); });
+        if (result == PB_OK) {
+            ++added;
+        } else if (result != PB_DUPLICATE && result != PB_FULL) {
+            // The same failure for every further recipient helps nobody; those before it stay.
             outcome = CopyOutcome::NotWritten;
-        } else {
-            const int result = WithLayout(store, [&](auto* layout) { return AddRecordCopy<PB_LAYOUT(layout)>(copy); });
-            outcome = result == PB_OK                                   ? CopyOutcome::Copied
-                      : result == PB_DUPLICATE || result == PB_FULL ? CopyOutcome::Refused
-                                                                    : CopyOutcome::NotWritten;
+            break;
         }
     }
-    store.isNewFormat = 1;
-    store.Open(currentPath, 0, true);
+    if (batch.Commit() != PB_OK)
+        return CopyOutcome::NotWritten; // none of them is in the file
+    copied = added;
     return outcome;
 }
 

@@ -76,12 +76,15 @@ PhonebookDB::PhonebookDB() {
 
 PhonebookDB::~PhonebookDB() {
     ReleaseCurrentRecord();
+    AbandonBatch();
     CloseAndClearHeader(narrowHeader_);
     CloseAndClearHeader(wideHeader_);
     narrowSearchPattern_.Clear();
     wideSearchPattern_.Clear();
     narrowTable_.reset();
     wideTable_.reset();
+    narrowBatches_.reset();
+    wideBatches_.reset();
     engineModule_.UnloadModule();
 }
 
@@ -121,6 +124,8 @@ bool PhonebookDB::LoadEngine() {
     hasWideTable_ = wideTable_ ? 1 : 0;
     narrowTable_ = PbFunctionTable<char>::Resolve(engineModule_);
     hasNarrowTable_ = narrowTable_ ? 1 : 0;
+    wideBatches_ = wideTable_ ? PbBatchTable<char16_t>::Resolve(engineModule_) : nullptr;
+    narrowBatches_ = narrowTable_ ? PbBatchTable<char>::Resolve(engineModule_) : nullptr;
     engineLoaded_ = (hasWideTable_ || hasNarrowTable_) ? 1 : 0;
     if (!engineLoaded_)
         engineModule_.UnloadModule(); // tried again on the next call
@@ -134,11 +139,13 @@ bool PhonebookDB::IsOpen() const {
 }
 
 void PhonebookDB::CloseHeaders() {
+    batchOpen_ = 0; // the engine forgets a batch whose file is gone
     ClearHeader(narrowHeader_);
     ClearHeader(wideHeader_);
 }
 
 void PhonebookDB::Close() {
+    AbandonBatch();
     CloseAndClearHeader(narrowHeader_);
     CloseAndClearHeader(wideHeader_);
 }

@@ -11,6 +11,7 @@
 
 #include "engine/include/PhonebookEngine.h"
 #include "platform/OperatingSystem.h"
+#include "store/PbBatchTable.h"
 #include "store/PbFunctionTable.h"
 #include "store/PhonebookItemList.h"
 #include "store/SearchPattern.h"
@@ -140,6 +141,22 @@ public:
     int EngineAddToGroup(uint16_t groupId, uint16_t entryId);
     int EngineRemoveFromGroup(uint16_t groupId, uint16_t entryId);
 
+    // ---- Batches ----
+    // Many changes, one write of the file: between BeginBatch and CommitBatch the open
+    // phonebook's changes are kept by the engine (the store's lookups and listings see them) and
+    // reach the file together or not at all. StoreBatch is the way to use them.
+    // True when a batch is now open; false when the engine has no batch calls, the phonebook is
+    // not open for writing, or a batch is open already: changes then reach the file one by one.
+    bool BeginBatch();
+    // Writes the open batch. PB_OK, also when none is open; otherwise the engine's code, and none
+    // of the batch's changes is in the file (the engine holds the file's state again).
+    int CommitBatch();
+    // Drops the open batch's changes; nothing when none is open.
+    void AbandonBatch();
+    bool InBatch() const { return batchOpen_ != 0; }
+    // The loaded engine has the batch calls for the open phonebook's format.
+    bool HasBatches() const;
+
     // ---- Conversion ----
     // Copies the old-format phonebook named by `path` into a new-format one beside it
     // ("book.pb" -> "book.qpb"). The old file is never changed; a conversion that fails after it
@@ -193,6 +210,9 @@ private:
     uint8_t engineLoaded_ = 0;
     std::unique_ptr<PbFunctionTable<char>> narrowTable_;
     std::unique_ptr<PbFunctionTable<char16_t>> wideTable_;
+    std::unique_ptr<PbBatchTable<char>> narrowBatches_;
+    std::unique_ptr<PbBatchTable<char16_t>> wideBatches_;
+    uint8_t batchOpen_ = 0;
     SearchPattern<char> narrowSearchPattern_;
     SearchPattern<char16_t> wideSearchPattern_;
     std::wstring enginePath_;
@@ -209,6 +229,12 @@ private:
             return wideTable_.get();
         else
             return narrowTable_.get();
+    }
+    template <class Char> PbBatchTable<Char>* BatchesFor() const {
+        if constexpr (PbFunctionTable<Char>::Wide)
+            return wideBatches_.get();
+        else
+            return narrowBatches_.get();
     }
     template <class Char> HeaderOf<Char>& HeaderFor() {
         if constexpr (PbFunctionTable<Char>::Wide)
@@ -239,6 +265,8 @@ private:
     int StoreMessageBox(HWND boxOwner, const std::wstring& caption, const std::wstring& text, UINT flags);
     template <class Char> bool OpenAs(const std::wstring& openPath, int depth, bool openReadOnly);
     template <class Char> void EnsureCurrentAs();
+    template <class Char> bool BeginBatchAs();
+    template <class Char> int EndBatchAs(bool commit);
     template <class Char> void SetSearchPatternAs(const std::wstring& filter);
     template <class Char> void EnumerateAs(PhonebookItemList& list, bool includeGroups);
     template <class Char>

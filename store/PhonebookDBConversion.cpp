@@ -1,5 +1,6 @@
 // PhonebookDB: copying an old-format phonebook into a new-format one beside it.
 #include "store/PhonebookDB.h"
+#include "store/StoreBatch.h"
 
 #include "lang/TextIds.h"
 #include "platform/TextResourceLoader.h"
@@ -62,6 +63,9 @@ bool PhonebookDB::ConvertOldFormat() {
             createAttempted = true;
             success = Create(path);
             if (success) {
+                // The new file is written once, at the end: a conversion is one piece of work,
+                // and a thousand records one flush each took most of its time.
+                StoreBatch batch(*this);
                 WPBE scratch{};
                 InitRecord(scratch);
                 // The engine lists every entry before the groups, so each group's members exist in
@@ -93,6 +97,8 @@ bool PhonebookDB::ConvertOldFormat() {
                         break;
                 }
                 FreeRecord(scratch);
+                if (success)
+                    success = batch.Commit() == PB_OK;
             }
             source.Close();
         }

@@ -1,6 +1,8 @@
 // PhonebookDB: adding, changing and removing records, groups and their members, with the
 // store's warnings.
 #include "store/PhonebookDB.h"
+#include "store/StoreBatch.h"
+#include "store/StoreResultText.h"
 
 #include "lang/TextIds.h"
 #include "platform/TextResourceLoader.h"
@@ -188,6 +190,9 @@ template <class Char> void PhonebookDB::RemoveItemsAs(PhonebookItemList& items, 
             return;
     }
     WaitCursor waitCursor;
+    // One write of the file for the whole selection, where the engine can: a thousand removals
+    // one by one are a thousand flushes.
+    StoreBatch batch(*this);
     RecordOf<Char> scratch{};
     InitRecord(scratch);
     for (std::size_t i = 0; i < n && i < results.size(); ++i) {
@@ -207,6 +212,12 @@ template <class Char> void PhonebookDB::RemoveItemsAs(PhonebookItemList& items, 
         results[i].removed = RemoveEntry(scratch.id) == PB_OK ? 1 : 0;
     }
     FreeRecord(scratch);
+    if (const int rc = batch.Commit(); rc != PB_OK) {
+        // None of the removals reached the file: every row stays, and the user hears why.
+        for (RemovalResult& result : results)
+            result.removed = 0;
+        ShowWarningBox(Text(TextId::DeleteItemsCaption), Text(StoreResultTextId(rc)));
+    }
 }
 
 bool PhonebookDB::CreateGroup(std::wstring& name, uint16_t* newId, bool showMessages, int* result) {
