@@ -154,12 +154,20 @@ void WorkProgress::End(INT_PTR result) {
 
 void WorkProgress::ShowProgress() {
     const HWND bar = GetDlgItem(window, IDC_WORK_PROGRESS_BAR);
-    // A total not known yet leaves the bar empty rather than guessing.
-    const int range = total_ > 0 ? total_ : 1;
-    const int position = total_ > 0 ? std::clamp(done_, 0, total_) : 0;
-    if (range != shownRange_) {
-        SendMessageW(bar, PBM_SETRANGE32, 0, range);
-        shownRange_ = range;
+    // A total not known (yet) moves the bar to and fro rather than guessing how far it is.
+    const bool known = total_ > 0;
+    if (known == marquee_) {
+        const LONG_PTR style = GetWindowLongPtrW(bar, GWL_STYLE);
+        SetWindowLongPtrW(bar, GWL_STYLE, known ? style & ~PBS_MARQUEE : style | PBS_MARQUEE);
+        SendMessageW(bar, PBM_SETMARQUEE, known ? FALSE : TRUE, 0);
+        marquee_ = !known;
+        shownRange_ = -1;
     }
-    SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+    if (!known)
+        return;
+    if (total_ != shownRange_) {
+        SendMessageW(bar, PBM_SETRANGE32, 0, total_);
+        shownRange_ = total_;
+    }
+    SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(std::clamp(done_, 0, total_)), 0);
 }

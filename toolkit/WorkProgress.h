@@ -26,7 +26,7 @@ class WorkProgress : public ModalDialog {
 public:
     // One piece of the work: does a little (the caller decides how much; the window calls it
     // again and again) and answers whether work is left. `done` and `total` say how far it is,
-    // for the bar (total 0: not known yet).
+    // for the bar (total 0: not known, the bar then only shows that work goes on).
     using Step = std::function<bool(int& done, int& total)>;
     enum class Outcome { Finished, Cancelled, Failed };
 
@@ -60,6 +60,7 @@ private:
     int done_ = 0;
     int total_ = 0;
     int shownRange_ = -1;
+    bool marquee_ = false;
     // A batch is under way: a step that pumps messages must not start a second one inside it,
     // and a Cancel that arrives meanwhile waits for the step to complete.
     bool busy_ = false;

@@ -18,6 +18,8 @@ struct ImportCounters {
     // phonebook's code page lacks (stored as "?"), with the entries' names.
     LossTally shortened{};
     LossTally replaced{};
+    // The person stopped the import; the rest of the file was not read.
+    bool cancelled = false;
     // The file was asked for as UTF-8 but is not, and was read in this code page; 0 otherwise.
     unsigned readAsCodePage = 0;
 };

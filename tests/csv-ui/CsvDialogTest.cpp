@@ -1430,42 +1430,68 @@ TEST_F(CsvDialogTest, VCardExportThenImportGivesBackTheSameEntriesAndGroups) {
 }
 
 // An import that takes long goes on under a progress window (here at once); Cancel stops it, and
-// what was added stays and is named in the summary.
-TEST_F(CsvDialogTest, ALongVCardImportCanBeCancelledAndKeepsWhatWasAdded) {
+// what was added stays, is in the file, and is named in the summary.
+TEST_F(CsvDialogTest, ALongImportCanBeCancelledAndKeepsWhatWasAdded) {
     struct WindowAtOnce {
-        std::chrono::milliseconds before = VCardImportRun::progressAfter;
-        WindowAtOnce() { VCardImportRun::progressAfter = std::chrono::milliseconds(0); }
-        ~WindowAtOnce() { VCardImportRun::progressAfter = before; }
+        std::chrono::milliseconds csvBefore = CsvImportRun::progressAfter;
+        std::chrono::milliseconds vcardBefore = VCardImportRun::progressAfter;
+        WindowAtOnce() {
+            CsvImportRun::progressAfter = std::chrono::milliseconds(0);
+            VCardImportRun::progressAfter = std::chrono::milliseconds(0);
+        }
+        ~WindowAtOnce() {
+            CsvImportRun::progressAfter = csvBefore;
+            VCardImportRun::progressAfter = vcardBefore;
+        }
     } windowAtOnce;
-    std::string cards;
-    constexpr int kContacts = 900;
-    for (int i = 0; i < kContacts; ++i)
-        cards += "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Contact " + std::to_string(i) + "\r\nTEL;TYPE=FAX:555 " +
-                 std::to_string(1000 + i) + "\r\nEND:VCARD\r\n";
-    const std::wstring file = files.File(L"many.vcf");
-    WriteBytes(file, cards);
-    MakeBook({});
-    CImportExportDlg dialog(host.Window(), CImportExportDlg::kModeImport, model.get(), NewFormat());
-    const INT_PTR result = Run(dialog, [&](HWND w) {
-        TypePath(w, file);
-        // The progress window first, cancelled as soon as it is up; then the summary.
-        driver.ThenPress(IDCANCEL);
-        driver.ThenPress(IDC_STORE_NOTICE_BUTTON);
-        PressOk(w);
-    });
-    EXPECT_EQ(result, IDOK);
-    const std::vector<SeenDialog>& seen = driver.Seen();
-    ASSERT_EQ(seen.size(), 3u) << "the import dialog, the progress window, the summary";
-    const SeenDialog& progress = seen[1];
-    const SeenDialog& notice = seen[2];
-    EXPECT_EQ(progress.caption, Text(TextId::VCardImportTitle));
-    EXPECT_NE(progress.Message().find(Text(TextId::VCardProgressText)), std::wstring::npos);
-    EXPECT_TRUE(dialog.vcardCounts.cancelled);
-    const int added = dialog.vcardCounts.added;
-    EXPECT_LT(added, kContacts);
-    EXPECT_EQ(static_cast<int>(Stored().size()), added);
-    EXPECT_EQ(notice.Message().rfind(pb::FormatW(Text(TextId::VCardCancelledFormat), {added}), 0), 0u)
-        << Utf8(notice.Message());
+    constexpr int kRecords = 900;
+    const struct {
+        const wchar_t* file;
+        std::string (*record)(int i);
+        unsigned title, progressText, cancelledFormat;
+    } cases[] = {
+        {L"many.vcf",
+         [](int i) {
+             return "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Contact " + std::to_string(i) + "\r\nTEL;TYPE=FAX:555 " +
+                    std::to_string(1000 + i) + "\r\nEND:VCARD\r\n";
+         },
+         TextId::VCardImportTitle, TextId::VCardProgressText, TextId::VCardCancelledFormat},
+        {L"many.csv", [](int i) { return "Contact " + std::to_string(i) + ",555" + std::to_string(1000 + i) + "\r\n"; },
+         TextId::CsvImportTitle, TextId::CsvProgressText, TextId::CsvCancelledFormat},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf8(c.file));
+        std::string bytes;
+        for (int i = 0; i < kRecords; ++i)
+            bytes += c.record(i);
+        const std::wstring file = files.File(c.file);
+        WriteBytes(file, bytes);
+        MakeBook({});
+        const size_t seenBefore = driver.Seen().size();
+        CImportExportDlg dialog(host.Window(), CImportExportDlg::kModeImport, model.get(), NewFormat());
+        const INT_PTR result = Run(dialog, [&](HWND w) {
+            TypePath(w, file);
+            // The progress window first, cancelled as soon as it is up; then the summary.
+            driver.ThenPress(IDCANCEL);
+            driver.ThenPress(IDC_STORE_NOTICE_BUTTON);
+            PressOk(w);
+        });
+        EXPECT_EQ(result, IDOK);
+        const std::vector<SeenDialog>& seen = driver.Seen();
+        ASSERT_EQ(seen.size() - seenBefore, 3u) << "the import dialog, the progress window, the summary";
+        const SeenDialog& progress = seen[seenBefore + 1];
+        const SeenDialog& notice = seen[seenBefore + 2];
+        EXPECT_EQ(progress.caption, Text(c.title));
+        EXPECT_NE(progress.Message().find(Text(c.progressText)), std::wstring::npos);
+        const bool vcard = c.title == TextId::VCardImportTitle;
+        EXPECT_TRUE(vcard ? dialog.vcardCounts.cancelled : dialog.counters.cancelled);
+        const int added = vcard ? dialog.vcardCounts.added : dialog.counters.added;
+        EXPECT_GT(added, 0);
+        EXPECT_LT(added, kRecords);
+        EXPECT_EQ(static_cast<int>(Stored().size()), added);
+        EXPECT_NE(notice.Message().find(pb::FormatW(Text(c.cancelledFormat), {added})), std::wstring::npos)
+            << Utf8(notice.Message());
+    }
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "ui/csv/CsvImportRun.h"
 
-#include "exchange/csv/CsvImporter.h"
+#include "exchange/csv/CsvImportSteps.h"
 #include "exchange/csv/CsvReader.h"
 #include "exchange/csv/CsvRecordRules.h"
 #include "ui/csv/CsvRunSettings.h"
@@ -14,6 +14,8 @@
 #include "platform/TextResourceLoader.h"
 #include "platform/WideFormat.h"
 #include "toolkit/NoticeDialog.h"
+#include "toolkit/WorkProgress.h"
+#include "store/StoreBatch.h"
 
 namespace {
 
@@ -22,6 +24,11 @@ std::wstring Text(unsigned id) {
 }
 
 constexpr wchar_t kParagraph[] = L"\n\n";
+// Records read per step of the progress window: a step should take a few milliseconds, so that
+// Cancel answers at once.
+constexpr int kRecordsPerStep = 50;
+// Entries added between two writes of the phonebook's file.
+constexpr int kEntriesPerWrite = 200;
 
 } // namespace
 
@@ -34,9 +41,8 @@ bool CsvImportRun::Run() {
     }
 
     counters = {};
-    bool readToEnd = false;
+    csv::CsvImportSteps::Status status = csv::CsvImportSteps::Status::More;
     {
-        WaitCursor wait;
         ListRedrawOff redraw(model.ActiveList() ? model.ActiveList()->ListWindow() : nullptr);
         const csv::CsvLayout layout = settings_.Layout();
         const text::CodePage& codePage = text::SystemCodePage();
@@ -44,7 +50,7 @@ bool CsvImportRun::Run() {
         const csv::CsvRecordRules rules(AsU16(model.faxCharacters), AsU16(model.mailboxCharacters));
         // No messages and no rows while importing: the summary reports what the store refused,
         // and the main window lists the new entries once the dialog has closed.
-        const auto add = [this, &model](const csv::ImportedEntry& entry) {
+        const std::function<int(const csv::ImportedEntry&)> add = [this, &model](const csv::ImportedEntry& entry) {
             model.textLosses.Clear();
             const int result = model.AddNewEntry(
                 AsWide(entry.name), AsWide(entry.faxNumber), AsWide(entry.organization),
@@ -57,18 +63,61 @@ bool CsvImportRun::Run() {
             return result;
         };
         // The columns the headings matched when the file was chosen, as the dialog showed them.
-        readToEnd = csv::CsvImporter().Run(reader, rules, add, counters,
-                                           settings_.MatchHeadings() ? &settings_.HeadingMap() : nullptr);
+        csv::CsvImportSteps steps(reader, rules, add, counters,
+                                  settings_.MatchHeadings() ? &settings_.HeadingMap() : nullptr);
+        // The entries reach the file a few hundred at a time rather than one flush each; a
+        // write that fails takes back the entries since the last one that did not.
+        StoreBatch batch(model.store);
+        csv::ImportCounters written = counters;
+        const auto write = [&](bool more) {
+            const int rc = more ? batch.Checkpoint() : batch.Commit();
+            if (rc != PB_OK) {
+                counters.failed += counters.added - written.added;
+                counters.added = written.added;
+                counters.shortened = written.shortened;
+                counters.replaced = written.replaced;
+            }
+            written = counters;
+        };
+        const auto step = [&] {
+            status = steps.Next(kRecordsPerStep);
+            if (counters.added - written.added >= kEntriesPerWrite)
+                write(true);
+            return status == csv::CsvImportSteps::Status::More;
+        };
+        {
+            WaitCursor wait;
+            const auto until = std::chrono::steady_clock::now() + progressAfter;
+            while (std::chrono::steady_clock::now() < until && step()) {
+            }
+        }
+        if (status == csv::CsvImportSteps::Status::More) {
+            // A long file goes on under a window that says so and can be cancelled. How many
+            // records a file holds is not known before it is read: the bar only shows activity.
+            WorkProgress progress(Text(TextId::CsvImportTitle), Text(TextId::CsvProgressText),
+                                  [&](int& done, int& total) {
+                                      const bool more = step();
+                                      done = counters.processed;
+                                      total = 0;
+                                      return more;
+                                  });
+            const WorkProgress::Outcome outcome =
+                progress.Run(settings_.MessageOwner(), settings_.MessagesRightToLeft());
+            // A failed window has told the person already; what was added stays, as on a cancel.
+            counters.cancelled = outcome != WorkProgress::Outcome::Finished;
+        }
+        write(false);
         model.textLosses.Clear();
     }
 
-    if (!readToEnd)
+    const bool readFailed = status == csv::CsvImportSteps::Status::ReadError;
+    if (readFailed)
         Warn(TextId::CsvReadFailedMessage);
     const std::wstring summary = SummaryText(counters);
     if (!summary.empty())
         NoticeDialog(Text(TextId::CsvImportTitle), summary, Text(TextId::OkButton))
             .Run(settings_.MessageOwner(), settings_.MessagesRightToLeft());
-    return readToEnd;
+    return !readFailed;
 }
 
 std::wstring CsvImportRun::SummaryText(const csv::ImportCounters& c) {
@@ -102,6 +151,8 @@ std::wstring CsvImportRun::SummaryText(const csv::ImportCounters& c) {
     if (c.replaced.Count() > 0)
         add(pb::FormatW(Text(TextId::CsvImportReplacedFormat),
                         {c.replaced.Count(), text::SystemCodePage().Number(), c.replaced.Names()}));
+    if (c.cancelled)
+        add(pb::FormatW(Text(TextId::CsvCancelledFormat), {c.added}));
     if (c.readAsCodePage != 0)
         add(pb::FormatW(Text(TextId::CsvReadAsCodePageFormat), {c.readAsCodePage}));
     return message;

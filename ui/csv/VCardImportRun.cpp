@@ -12,6 +12,7 @@
 #include "toolkit/NoticeDialog.h"
 #include "toolkit/WaitCursor.h"
 #include "toolkit/WorkProgress.h"
+#include "store/StoreBatch.h"
 #include "ui/csv/CsvRunSettings.h"
 #include "ui/csv/CsvText.h"
 #include "ui/csv/ListRedrawOff.h"
@@ -26,6 +27,8 @@ constexpr wchar_t kParagraph[] = L"\n\n";
 // Contacts added per step of the progress window: a step should take a few milliseconds, so
 // that Cancel answers at once.
 constexpr size_t kContactsPerStep = 10;
+// Contacts added between two writes of the phonebook's file.
+constexpr size_t kContactsPerWrite = 200;
 
 } // namespace
 
@@ -54,21 +57,37 @@ bool VCardImportRun::Run() {
     ids_.assign(file.contacts.size(), 0);
     {
         ListRedrawOff redraw(model.ActiveList() ? model.ActiveList()->ListWindow() : nullptr);
+        // The contacts reach the file a few hundred at a time rather than one flush each; a write
+        // that fails takes back the contacts since the last one that did not.
+        StoreBatch batch(model.store);
         size_t next = 0;
+        size_t written = 0;
+        VCardImportCounts writtenCounts = counts;
+        const auto write = [&](bool more) {
+            if ((more ? batch.Checkpoint() : batch.Commit()) != PB_OK) {
+                TakeBack(written, next);
+                counts.shortened = writtenCounts.shortened;
+                counts.replaced = writtenCounts.replaced;
+            }
+            written = next;
+            writtenCounts = counts;
+        };
+        const auto add = [&](size_t to) {
+            AddContacts(file, next, to);
+            next = to;
+            if (next - written >= kContactsPerWrite)
+                write(true);
+        };
         {
             WaitCursor wait;
             const auto until = std::chrono::steady_clock::now() + progressAfter;
-            while (next < file.contacts.size() && std::chrono::steady_clock::now() < until) {
-                AddContacts(file, next, next + 1);
-                ++next;
-            }
+            while (next < file.contacts.size() && std::chrono::steady_clock::now() < until)
+                add(next + 1);
         }
         if (next < file.contacts.size()) {
             WorkProgress progress(Text(TextId::VCardImportTitle), Text(TextId::VCardProgressText),
                                   [&](int& done, int& total) {
-                                      const size_t to = std::min(next + kContactsPerStep, file.contacts.size());
-                                      AddContacts(file, next, to);
-                                      next = to;
+                                      add(std::min(next + kContactsPerStep, file.contacts.size()));
                                       done = static_cast<int>(next);
                                       total = static_cast<int>(file.contacts.size());
                                       return next < file.contacts.size();
@@ -78,7 +97,14 @@ bool VCardImportRun::Run() {
             // A failed window has told the person already; what was added stays, as on a cancel.
             counts.cancelled = outcome != WorkProgress::Outcome::Finished;
         }
+        write(true);
         FillGroups(file);
+        const int groups = counts.groups;
+        if (batch.Commit() != PB_OK) {
+            // The groups went with the write; the contacts were written before them.
+            counts.groups = 0;
+            counts.groupsFailed += groups;
+        }
         model.textLosses.Clear();
     }
 
@@ -114,6 +140,16 @@ void VCardImportRun::AddContacts(const vcard::ImportFile& file, size_t from, siz
             else
                 ++counts.failed;
         }
+    }
+}
+
+void VCardImportRun::TakeBack(size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+        if (ids_[i] == 0)
+            continue;
+        ids_[i] = 0;
+        --counts.added;
+        ++counts.failed;
     }
 }
 

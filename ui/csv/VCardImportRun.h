@@ -49,6 +49,8 @@ public:
 private:
     // Adds contacts [from, to) of `file`; stores their ids in `ids_` (0: not stored).
     void AddContacts(const vcard::ImportFile& file, size_t from, size_t to);
+    // Contacts [from, to) were added but their write failed: they count as not stored.
+    void TakeBack(size_t from, size_t to);
     void FillGroups(const vcard::ImportFile& file);
     void Warn(unsigned messageId) const;
 
