@@ -14,6 +14,21 @@ constexpr int kCopyTextChars = 260;
 constexpr int kMaxRowColumns = ListRows::kMaxColumns;
 constexpr uint16_t kNoId = ListRows::kNoId;
 
+// True when the notification tells of rows whose selection changed: one row, or every row (-1),
+// in LVN_ITEMCHANGED; a range of rows of an owner-data list in LVN_ODSTATECHANGED, which is how
+// such a list tells of a shift+click or a shift+arrow instead of a notification per row.
+bool ChangesSelection(const NMHDR* header) {
+    if (header->code == LVN_ITEMCHANGED) {
+        const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
+        return change->uChanged == LVIF_STATE && ((change->uNewState ^ change->uOldState) & LVIS_SELECTED);
+    }
+    if (header->code == LVN_ODSTATECHANGED) {
+        const auto* change = reinterpret_cast<const NMLVODSTATECHANGE*>(header);
+        return ((change->uNewState ^ change->uOldState) & LVIS_SELECTED) != 0;
+    }
+    return false;
+}
+
 } // namespace
 
 ListViewUIControl::ListViewUIControl(uint16_t id) : controlId(id) {}
@@ -67,11 +82,10 @@ bool ListViewUIControl::OnNotify(UINT message, int fromControlId, const NMHDR* h
             return false;
         }
     }
-    if (header->code == LVN_ITEMCHANGED) {
+    if (header->code == LVN_ITEMCHANGED || header->code == LVN_ODSTATECHANGED) {
         if (rows && rows->Rearranging())
             return false; // the rows moving the selection with them, not the user
-        const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
-        if (change->uChanged == LVIF_STATE && ((change->uNewState ^ change->uOldState) & LVIS_SELECTED)) {
+        if (ChangesSelection(header)) {
             selectionChanged = true;
             NotifyObservers();
             return true;

@@ -9,10 +9,14 @@
 #include <vector>
 
 #include "model/ListViewUIControl.h"
+#include "tests/support/ListInput.h"
 #include "tests/support/TestDialog.h"
 
 namespace {
 
+using testing_support::ClickRow;
+using testing_support::Held;
+using testing_support::PressKey;
 using testing_support::TestControl;
 using testing_support::TestDialog;
 
@@ -259,6 +263,45 @@ TEST_P(ListViewTest, SelectionAndFocusStayWithTheirRowsWhenRowsMove) {
         if (c.focused != kAnyRow) {
             EXPECT_EQ(ListView_GetNextItem(list.ListWindow(), -1, LVNI_FOCUSED), c.focused) << c.what;
         }
+    }
+}
+
+// A range selected with Shift reaches the owner of an owner-data list as one notification for
+// the whole range (LVN_ODSTATECHANGED), not as a change of each row: the observers must hear of
+// it as of a change of one row, and find the whole range selected when they do.
+TEST_P(ListViewTest, ARangeSelectedWithShiftIsASelectionChangeOfTheWholeRange) {
+    struct Case {
+        const char* what;
+        int clicked; // the anchor, made with a plain click
+        std::function<bool(HWND)> range;
+        std::vector<int> selected;
+    };
+    const Case cases[] = {
+        {"shift+click below", 1, [](HWND l) { return ClickRow(l, 4, Held::Shift); }, {1, 2, 3, 4}},
+        {"shift+click above", 3, [](HWND l) { return ClickRow(l, 0, Held::Shift); }, {0, 1, 2, 3}},
+        {"shift+End", 2, [](HWND l) { return PressKey(l, VK_END, Held::Shift), true; }, {2, 3, 4, 5}},
+        {"shift+Down", 2, [](HWND l) { return PressKey(l, VK_DOWN, Held::Shift), true; }, {2, 3}},
+    };
+    Fill(list, {L"a", L"b", L"c", L"d", L"e", L"f"});
+    std::vector<int> countsTold; // the selected rows at each selection change the observers heard of
+    struct Spy : Observer {
+        std::function<void()> onUpdate;
+        void Update(int) override { onUpdate(); }
+    } spy;
+    spy.onUpdate = [&] {
+        if (list.selectionChanged)
+            countsTold.push_back(list.GetSelectedCount());
+    };
+    list.AddObserver(&spy);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(ClickRow(list.ListWindow(), c.clicked));
+        ASSERT_EQ(Selected(list), (std::vector<int>{c.clicked}));
+        countsTold.clear();
+        ASSERT_TRUE(c.range(list.ListWindow()));
+        EXPECT_EQ(Selected(list), c.selected);
+        ASSERT_FALSE(countsTold.empty()) << "the observers heard of no selection change";
+        EXPECT_EQ(countsTold.back(), static_cast<int>(c.selected.size()));
     }
 }
 
