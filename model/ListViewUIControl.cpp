@@ -164,10 +164,13 @@ void ListViewUIControl::SelectItem(int row) {
     if (!listWindow)
         return;
     rows->Settle();
+    // The first row selected anchors a range, as a click on it would.
+    const bool first = SendMessageW(listWindow, LVM_GETSELECTEDCOUNT, 0, 0) == 0;
     LVITEMW item = {};
     item.stateMask = LVIS_SELECTED;
     item.state = LVIS_SELECTED;
-    SendMessageW(listWindow, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+    if (SendMessageW(listWindow, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item)) && first)
+        SetAnchor(row);
 }
 
 void ListViewUIControl::DeselectAll() {
@@ -177,33 +180,47 @@ void ListViewUIControl::DeselectAll() {
     LVITEMW item = {};
     item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     SendMessageW(listWindow, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
+    // Nothing selected, nothing to extend: a shift+click then starts where it clicks.
+    SetAnchor(-1);
 }
 
 void ListViewUIControl::DeleteAllItems() {
     if (!listWindow)
         return;
     rows->DeleteAll();
+    SetAnchor(-1);
 }
 
 void ListViewUIControl::DeleteItem(int row) {
-    if (listWindow)
-        rows->Delete(row);
+    if (!listWindow)
+        return;
+    const uint16_t anchor = AnchorId();
+    rows->Delete(row);
+    KeepAnchorOn(anchor);
 }
 
 void ListViewUIControl::DeleteItems(const std::vector<int>& rowNumbers) {
-    if (listWindow)
-        rows->DeleteRows(rowNumbers);
+    if (!listWindow)
+        return;
+    const uint16_t anchor = AnchorId();
+    rows->DeleteRows(rowNumbers);
+    KeepAnchorOn(anchor);
 }
 
 void ListViewUIControl::DeleteSelectedItems() {
-    if (listWindow)
-        rows->DeleteSelected();
+    if (!listWindow)
+        return;
+    const uint16_t anchor = AnchorId();
+    rows->DeleteSelected();
+    KeepAnchorOn(anchor);
 }
 
 int ListViewUIControl::CopyItemTo(int row, ListViewUIControl& target) const {
     if (!listWindow || !target.listWindow)
         return -1;
+    const uint16_t anchor = target.AnchorId();
     const int newRow = target.rows->InsertAtTop(GetItemId(row), GetItemText(row, 0, kCopyTextChars));
+    target.KeepAnchorOn(anchor);
     if (newRow < 0)
         return -1;
     const int columns = std::min({GetColumnCount(), target.GetColumnCount(), kMaxRowColumns});
@@ -293,6 +310,31 @@ std::string ListViewUIControl::CollationKey(const std::wstring& sortKey) {
 }
 
 void ListViewUIControl::SortItems(int column, bool descending) {
-    if (listWindow)
-        rows->Sort(column, descending);
+    if (!listWindow)
+        return;
+    const uint16_t anchor = AnchorId();
+    rows->Sort(column, descending);
+    KeepAnchorOn(anchor);
+}
+
+uint16_t ListViewUIControl::AnchorId() const {
+    const int row = static_cast<int>(SendMessageW(listWindow, LVM_GETSELECTIONMARK, 0, 0));
+    return row >= 0 ? rows->Id(row) : kNoId;
+}
+
+void ListViewUIControl::KeepAnchorOn(uint16_t id) {
+    rows->Settle();
+    int row = id == kNoId ? -1 : rows->Find(id);
+    // Its row went: the focus, where the next key press moves from, else the first selected row.
+    if (row < 0)
+        row = static_cast<int>(
+            SendMessageW(listWindow, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    if (row < 0)
+        row = static_cast<int>(
+            SendMessageW(listWindow, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    SetAnchor(row);
+}
+
+void ListViewUIControl::SetAnchor(int row) {
+    SendMessageW(listWindow, LVM_SETSELECTIONMARK, 0, row);
 }
