@@ -268,7 +268,6 @@ TEST_P(ModelTest, DeletingEveryRowOrAFilteredSelectionLeavesListFileAndSelection
                            {L"Cy Gray", L"5", L"", L"", L"", L""},
                            {L"Ed Gold", L"6", L"", L"", L"", L""}});
         model->SetFilterText(c.filter);
-        model->store.SetSearchPattern(c.filter);
         model->Refresh(true);
         if (c.rangeTo == kNoRange) {
             SelectOnly(c.select);
@@ -284,7 +283,6 @@ TEST_P(ModelTest, DeletingEveryRowOrAFilteredSelectionLeavesListFileAndSelection
         EXPECT_EQ(mainList.GetSelectedCount(), 0);
         EXPECT_EQ(ListView_GetSelectionMark(mainList.ListWindow()), -1);
         model->SetFilterText(L"");
-        model->store.SetSearchPattern(L"");
         model->Refresh(true);
         EXPECT_EQ(Rows(mainList), c.stored);
         model->ClosePhonebook();
