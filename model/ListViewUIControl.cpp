@@ -173,6 +173,16 @@ void ListViewUIControl::SelectItem(int row) {
         SetAnchor(row);
 }
 
+void ListViewUIControl::FocusItem(int row) {
+    if (!listWindow)
+        return;
+    rows->Settle();
+    LVITEMW item = {};
+    item.stateMask = LVIS_FOCUSED;
+    item.state = LVIS_FOCUSED;
+    SendMessageW(listWindow, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+}
+
 void ListViewUIControl::DeselectAll() {
     if (!listWindow)
         return;

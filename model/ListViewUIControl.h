@@ -41,6 +41,7 @@ public:
     int GetItemCount() const;            // 0 without a list
     int GetSelectedCount() const;
     void SelectItem(int row); // selected, not focused; the first row selected anchors a range
+    void FocusItem(int row);  // the row the arrow keys move from (no other row keeps the focus)
     void DeselectAll();       // the range anchor goes too
     void DeleteAllItems();
     void DeleteItem(int row);
