@@ -102,7 +102,10 @@ void CPhonebook::Populate(bool useEntryList) {
     // Fresh rows are unselected; telling a thousand of them so costs more than asking.
     if (list->GetSelectedCount() > 0)
         list->DeselectAll();
+    // The first row is selected, and focused too: shift+Down then extends the selection from it
+    // instead of starting over at it, as from a row the person clicked.
     list->SelectItem(0);
+    list->FocusItem(0);
     list->SetRedraw(true);
 }
 

@@ -26,6 +26,10 @@ public:
     // ---- Lists, filter, refresh ----
     void ClosePhonebook();
     void SetFilterText(const std::wstring& text);
+    // Lists what the filter text finds in the open phonebook (without one, the lists keep what
+    // they show). It builds the store's search pattern from the text every time, for the format
+    // of the phonebook open now: callers set the text only, and a refresh after opening another
+    // phonebook, or after a dialog searched with a text of its own, finds with the right pattern.
     void Refresh(bool includeGroups);
     void BindEntryList(ListViewUIControl* list);
     void BindSecondList(ListViewUIControl* list);

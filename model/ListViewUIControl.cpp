@@ -14,6 +14,21 @@ constexpr int kCopyTextChars = 260;
 constexpr int kMaxRowColumns = ListRows::kMaxColumns;
 constexpr uint16_t kNoId = ListRows::kNoId;
 
+// True when the notification tells of rows whose selection changed: one row, or every row (-1),
+// in LVN_ITEMCHANGED; a range of rows of an owner-data list in LVN_ODSTATECHANGED, which is how
+// such a list tells of a shift+click or a shift+arrow instead of a notification per row.
+bool ChangesSelection(const NMHDR* header) {
+    if (header->code == LVN_ITEMCHANGED) {
+        const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
+        return change->uChanged == LVIF_STATE && ((change->uNewState ^ change->uOldState) & LVIS_SELECTED);
+    }
+    if (header->code == LVN_ODSTATECHANGED) {
+        const auto* change = reinterpret_cast<const NMLVODSTATECHANGE*>(header);
+        return ((change->uNewState ^ change->uOldState) & LVIS_SELECTED) != 0;
+    }
+    return false;
+}
+
 } // namespace
 
 ListViewUIControl::ListViewUIControl(uint16_t id) : controlId(id) {}
@@ -67,11 +82,10 @@ bool ListViewUIControl::OnNotify(UINT message, int fromControlId, const NMHDR* h
             return false;
         }
     }
-    if (header->code == LVN_ITEMCHANGED) {
+    if (header->code == LVN_ITEMCHANGED || header->code == LVN_ODSTATECHANGED) {
         if (rows && rows->Rearranging())
             return false; // the rows moving the selection with them, not the user
-        const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
-        if (change->uChanged == LVIF_STATE && ((change->uNewState ^ change->uOldState) & LVIS_SELECTED)) {
+        if (ChangesSelection(header)) {
             selectionChanged = true;
             NotifyObservers();
             return true;
@@ -150,9 +164,22 @@ void ListViewUIControl::SelectItem(int row) {
     if (!listWindow)
         return;
     rows->Settle();
+    // The first row selected anchors a range, as a click on it would.
+    const bool first = SendMessageW(listWindow, LVM_GETSELECTEDCOUNT, 0, 0) == 0;
     LVITEMW item = {};
     item.stateMask = LVIS_SELECTED;
     item.state = LVIS_SELECTED;
+    if (SendMessageW(listWindow, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item)) && first)
+        SetAnchor(row);
+}
+
+void ListViewUIControl::FocusItem(int row) {
+    if (!listWindow)
+        return;
+    rows->Settle();
+    LVITEMW item = {};
+    item.stateMask = LVIS_FOCUSED;
+    item.state = LVIS_FOCUSED;
     SendMessageW(listWindow, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
 }
 
@@ -163,33 +190,47 @@ void ListViewUIControl::DeselectAll() {
     LVITEMW item = {};
     item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     SendMessageW(listWindow, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
+    // Nothing selected, nothing to extend: a shift+click then starts where it clicks.
+    SetAnchor(-1);
 }
 
 void ListViewUIControl::DeleteAllItems() {
     if (!listWindow)
         return;
     rows->DeleteAll();
+    SetAnchor(-1);
 }
 
 void ListViewUIControl::DeleteItem(int row) {
-    if (listWindow)
-        rows->Delete(row);
+    if (!listWindow)
+        return;
+    const uint16_t anchor = AnchorId();
+    rows->Delete(row);
+    KeepAnchorOn(anchor);
 }
 
 void ListViewUIControl::DeleteItems(const std::vector<int>& rowNumbers) {
-    if (listWindow)
-        rows->DeleteRows(rowNumbers);
+    if (!listWindow)
+        return;
+    const uint16_t anchor = AnchorId();
+    rows->DeleteRows(rowNumbers);
+    KeepAnchorOn(anchor);
 }
 
 void ListViewUIControl::DeleteSelectedItems() {
-    if (listWindow)
-        rows->DeleteSelected();
+    if (!listWindow)
+        return;
+    const uint16_t anchor = AnchorId();
+    rows->DeleteSelected();
+    KeepAnchorOn(anchor);
 }
 
 int ListViewUIControl::CopyItemTo(int row, ListViewUIControl& target) const {
     if (!listWindow || !target.listWindow)
         return -1;
+    const uint16_t anchor = target.AnchorId();
     const int newRow = target.rows->InsertAtTop(GetItemId(row), GetItemText(row, 0, kCopyTextChars));
+    target.KeepAnchorOn(anchor);
     if (newRow < 0)
         return -1;
     const int columns = std::min({GetColumnCount(), target.GetColumnCount(), kMaxRowColumns});
@@ -279,6 +320,31 @@ std::string ListViewUIControl::CollationKey(const std::wstring& sortKey) {
 }
 
 void ListViewUIControl::SortItems(int column, bool descending) {
-    if (listWindow)
-        rows->Sort(column, descending);
+    if (!listWindow)
+        return;
+    const uint16_t anchor = AnchorId();
+    rows->Sort(column, descending);
+    KeepAnchorOn(anchor);
+}
+
+uint16_t ListViewUIControl::AnchorId() const {
+    const int row = static_cast<int>(SendMessageW(listWindow, LVM_GETSELECTIONMARK, 0, 0));
+    return row >= 0 ? rows->Id(row) : kNoId;
+}
+
+void ListViewUIControl::KeepAnchorOn(uint16_t id) {
+    rows->Settle();
+    int row = id == kNoId ? -1 : rows->Find(id);
+    // Its row went: the focus, where the next key press moves from, else the first selected row.
+    if (row < 0)
+        row = static_cast<int>(
+            SendMessageW(listWindow, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    if (row < 0)
+        row = static_cast<int>(
+            SendMessageW(listWindow, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    SetAnchor(row);
+}
+
+void ListViewUIControl::SetAnchor(int row) {
+    SendMessageW(listWindow, LVM_SETSELECTIONMARK, 0, row);
 }

@@ -40,8 +40,9 @@ public:
     int GetNextSelected(int from) const; // -1 behaves as 0; -1 when none
     int GetItemCount() const;            // 0 without a list
     int GetSelectedCount() const;
-    void SelectItem(int row); // selected, not focused
-    void DeselectAll();
+    void SelectItem(int row); // selected, not focused; the first row selected anchors a range
+    void FocusItem(int row);  // the row the arrow keys move from (no other row keeps the focus)
+    void DeselectAll();       // the range anchor goes too
     void DeleteAllItems();
     void DeleteItem(int row);
     void DeleteSelectedItems();
@@ -89,5 +90,14 @@ public:
     bool answered = false;
 
 private:
+    // The anchor of a range selection (shift+click, shift+End) is the list view's selection mark:
+    // a row number, which an owner-data list view cannot move with its row when rows move or go
+    // (it knows only how many there are). Each change of rows here keeps it on its row by id, and
+    // the program's own selecting and deselecting set it as a click would.
+    uint16_t AnchorId() const; // kNoId without an anchor
+    // On the row with this id; when it went, on the focused row, else the first selected, else none.
+    void KeepAnchorOn(uint16_t id);
+    void SetAnchor(int row); // -1: none
+
     std::unique_ptr<ListRows> rows;
 };

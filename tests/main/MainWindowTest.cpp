@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include "platform/WideFormat.h"
 #include "resources/ResourceIds.h"
 #include "tests/store/StoreTestSupport.h"
+#include "tests/support/ListInput.h"
 #include "tests/support/SavedRegistryKey.h"
 #include "tests/support/UiDriver.h"
 #include "tests/support/Wait.h"
@@ -35,6 +37,9 @@ namespace {
 
 using store_test::TempFolder;
 using store_test::Text;
+using testing_support::ClickRow;
+using testing_support::Held;
+using testing_support::PressKey;
 using testing_support::SavedRegistryKey;
 using testing_support::SeenDialog;
 using testing_support::UiDriver;
@@ -289,6 +294,14 @@ protected:
             ListView_GetItemText(List(), row, 0, text, 260);
             rows.push_back(text);
         }
+        return rows;
+    }
+
+    Rows SelectedRows() const {
+        Rows rows;
+        for (int row = ListView_GetNextItem(List(), -1, LVNI_SELECTED); row >= 0;
+             row = ListView_GetNextItem(List(), row, LVNI_SELECTED))
+            rows.push_back(ListRows()[static_cast<size_t>(row)]);
         return rows;
     }
 
@@ -1038,6 +1051,74 @@ TEST_F(MainWindowTest, DeleteByKeyAndButtonObeysTheButtonsAvailability) {
             EXPECT_EQ(ListRows(), readOnly ? kSorted : (Rows{L"alice", L"Carol"})) << "as the file holds it";
             dialog.reset();
         }
+}
+
+// A range selected after a search runs from the row the search left selected, not from the row
+// number a click chose before the list was refilled; and the window sees all of the range: the
+// selected count, the buttons a selection enables, and a delete that takes exactly its rows from
+// the list and the file.
+TEST_F(MainWindowTest, ARangeSelectedAfterASearchRunsFromItsFirstRowAndTheWindowSeesAllOfIt) {
+    const Rows names{L"Ada", L"Bea Bell", L"Ben Bold", L"Bo Best", L"Cy", L"Di", L"Ed Burr", L"Flo"};
+    const Rows found{L"Bea Bell", L"Ben Bold", L"Bo Best", L"Ed Burr"};
+    const auto without = [](Rows rows, const Rows& gone) {
+        std::erase_if(rows, [&](const std::wstring& row) {
+            return std::find(gone.begin(), gone.end(), row) != gone.end();
+        });
+        return rows;
+    };
+    struct Case {
+        const char* what;
+        bool readOnly; // the copy button instead of the delete button
+        std::function<bool(HWND)> range;
+        Rows selected;
+    };
+    const Case cases[] = {
+        {"shift+click",
+         false,
+         [](HWND list) { return ClickRow(list, 2, Held::Shift); },
+         {L"Bea Bell", L"Ben Bold", L"Bo Best"}},
+        {"shift+End", false, [](HWND list) { return PressKey(list, VK_END, Held::Shift), true; }, found},
+        {"shift+Down",
+         false,
+         [](HWND list) { return PressKey(list, VK_DOWN, Held::Shift), true; },
+         {L"Bea Bell", L"Ben Bold"}},
+        {"shift+click, read-only",
+         true,
+         [](HWND list) { return ClickRow(list, 2, Held::Shift); },
+         {L"Bea Bell", L"Ben Bold", L"Bo Best"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainWindow& main = Start(MakeBook(L"range" + std::to_wstring(++n) + L".qpb", names), c.readOnly);
+        // A click into the list activates the window, and the window manager may activate it again
+        // later; the fixture's guard would take this window, made after it, for a dialog that no
+        // step foresaw. A driver made after the window leaves it alone.
+        UiDriver driver;
+        ASSERT_TRUE(ClickRow(List(), 6)) << "Ed Burr, the seventh row before the search";
+        TypeSearch(L"b");
+        ASSERT_EQ(ListRows(), found);
+        ASSERT_TRUE(c.range(List()));
+        EXPECT_EQ(SelectedRows(), c.selected);
+        EXPECT_EQ(main.model->GetSelectedCount(), static_cast<int>(c.selected.size()));
+        EXPECT_FALSE(Enabled(IDC_EDIT_BUTTON)) << "more than one row";
+        if (c.readOnly) {
+            EXPECT_TRUE(Enabled(IDC_COPY_TO_TARGET_BUTTON));
+            dialog.reset();
+            continue;
+        }
+        EXPECT_TRUE(Enabled(IDC_DELETE_BUTTON));
+        driver.ThenPress(IDOK);
+        Command(IDC_DELETE_BUTTON);
+        EXPECT_EQ(driver.Seen().size(), 1u) << "the confirmation, and nothing else";
+        EXPECT_EQ(driver.PendingSteps(), 0u);
+        EXPECT_EQ(ListRows(), without(found, c.selected));
+        EXPECT_TRUE(SelectedRows().empty());
+        EXPECT_FALSE(Enabled(IDC_DELETE_BUTTON));
+        TypeSearch(L"");
+        EXPECT_EQ(ListRows(), without(names, c.selected)) << "as the file holds it";
+        dialog.reset();
+    }
 }
 
 TEST_F(MainWindowTest, FullPhonebookRefusesImportAndNewItemsWithTheirMessages) {

@@ -12,6 +12,7 @@
 #include "model/CPhonebook.h"
 #include "model/RecordAccess.h"
 #include "tests/store/StoreTestSupport.h"
+#include "tests/support/ListInput.h"
 #include "tests/support/TestDialog.h"
 #include "tests/support/UiDriver.h"
 
@@ -19,6 +20,8 @@ namespace {
 
 using store_test::TempFolder;
 using store_test::Text;
+using testing_support::ClickRow;
+using testing_support::Held;
 using testing_support::TestDialog;
 using testing_support::UiDriver;
 
@@ -230,18 +233,31 @@ TEST_P(ModelTest, DeletingTheSelectionRemovesExactlyTheConfirmedRecords) {
     EXPECT_EQ(Rows(mainList), (std::vector<std::wstring>{L"a", L"b", L"d", L"e", L"g"}));
 }
 
-// Every row, or rows picked from a filtered list: the list loses exactly the removed rows in one
-// pass, nothing stays selected, and the file holds what the list showed less those rows.
+// Every row, or rows of a filtered list picked one by one or as a range: the list loses exactly
+// the removed rows in one pass, nothing stays selected nor anchors a range (the next shift+click
+// starts where it clicks), and the file holds what the list showed less those rows.
 TEST_P(ModelTest, DeletingEveryRowOrAFilteredSelectionLeavesListFileAndSelectionAgreeing) {
+    constexpr int kNoRange = -1;
     const struct {
         const char* what;
         std::wstring filter;
-        std::initializer_list<int> select;
+        std::initializer_list<int> select; // selected one by one, or the row clicked before rangeTo
+        int rangeTo;                       // the row shift+clicked after a click on the one selected
         std::vector<std::wstring> listed, stored;
     } cases[] = {
-        {"every row", L"", {0, 1, 2, 3, 4, 5}, {}, {}},
-        {"the first and the last row of a filtered list (Bea, Bo, Bud)", L"b", {0, 2}, {L"Bo Black"},
+        {"every row", L"", {0, 1, 2, 3, 4, 5}, kNoRange, {}, {}},
+        {"the first and the last row of a filtered list (Bea, Bo, Bud)",
+         L"b",
+         {0, 2},
+         kNoRange,
+         {L"Bo Black"},
          {L"Al Green", L"Bo Black", L"Cy Gray", L"Ed Gold"}},
+        {"a range of a filtered list, from Bud up to Bo",
+         L"b",
+         {2},
+         1,
+         {L"Bea Brown"},
+         {L"Al Green", L"Bea Brown", L"Cy Gray", L"Ed Gold"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -252,17 +268,21 @@ TEST_P(ModelTest, DeletingEveryRowOrAFilteredSelectionLeavesListFileAndSelection
                            {L"Cy Gray", L"5", L"", L"", L"", L""},
                            {L"Ed Gold", L"6", L"", L"", L"", L""}});
         model->SetFilterText(c.filter);
-        model->store.SetSearchPattern(c.filter);
         model->Refresh(true);
+        if (c.rangeTo == kNoRange) {
+            SelectOnly(c.select);
+        } else {
+            ASSERT_TRUE(ClickRow(mainList.ListWindow(), *c.select.begin()));
+            ASSERT_TRUE(ClickRow(mainList.ListWindow(), c.rangeTo, Held::Shift));
+        }
         UiDriver driver;
         driver.ThenPress(IDOK);
-        SelectOnly(c.select);
         model->DeleteSelection();
         EXPECT_EQ(driver.PendingSteps(), 0u) << "the confirmation came up";
         EXPECT_EQ(Rows(mainList), c.listed);
         EXPECT_EQ(mainList.GetSelectedCount(), 0);
+        EXPECT_EQ(ListView_GetSelectionMark(mainList.ListWindow()), -1);
         model->SetFilterText(L"");
-        model->store.SetSearchPattern(L"");
         model->Refresh(true);
         EXPECT_EQ(Rows(mainList), c.stored);
         model->ClosePhonebook();

@@ -9,10 +9,14 @@
 #include <vector>
 
 #include "model/ListViewUIControl.h"
+#include "tests/support/ListInput.h"
 #include "tests/support/TestDialog.h"
 
 namespace {
 
+using testing_support::ClickRow;
+using testing_support::Held;
+using testing_support::PressKey;
 using testing_support::TestControl;
 using testing_support::TestDialog;
 
@@ -217,33 +221,44 @@ TEST_P(ListViewTest, ColumnsAreMeasuredAgainstTheBaseWidth) {
     EXPECT_EQ(missing.GetItemText(0, 0, 50), L"");
 }
 
-TEST_P(ListViewTest, SelectionAndFocusStayWithTheirRowsWhenRowsMove) {
+// The anchor of a range selection (the list view's selection mark) is a row number, which an
+// owner-data list view cannot move with its row; it must stay on its row as selection and focus
+// do, or the next shift+click selects from a row the person never chose.
+TEST_P(ListViewTest, SelectionFocusAndAnchorStayWithTheirRowsWhenRowsMove) {
     constexpr int kAnyRow = -2;
+    constexpr int kTheFocusedRow = -3;
     struct Case {
         const char* what;
         std::function<void(ListViewUIControl&, ListViewUIControl&)> change;
         std::vector<std::wstring> rows;
         std::vector<int> selected;
         int focused;
+        int anchor;
     };
     const Case cases[] = {
         {"sort descending",
          [](auto& l, auto&) { l.SortItems(0, true); },
          {L"e", L"d", L"c", L"b", L"a"},
          {1, 3},
-         3},
+         3,
+         1},
         {"copy to the top",
          [](auto& l, auto& o) { o.CopyItemTo(0, l); },
          {L"x", L"a", L"b", L"c", L"d", L"e"},
          {2, 4},
-         2},
-        {"delete above", [](auto& l, auto&) { l.DeleteItem(0); }, {L"b", L"c", L"d", L"e"}, {0, 2}, 0},
-        // Where the focus goes when its row is deleted is the list view's business.
+         2,
+         4},
+        {"delete above", [](auto& l, auto&) { l.DeleteItem(0); }, {L"b", L"c", L"d", L"e"}, {0, 2}, 0, 2},
+        // Where the focus goes when its row is deleted is the list view's business; the anchor,
+        // whose row went too, goes with it.
         {"delete the selected",
          [](auto& l, auto&) { l.DeleteSelectedItems(); },
          {L"a", L"c", L"e"},
          {},
-         kAnyRow},
+         kAnyRow,
+         kTheFocusedRow},
+        {"delete every row", [](auto& l, auto&) { l.DeleteAllItems(); }, {}, {}, -1, -1},
+        {"deselect all", [](auto& l, auto&) { l.DeselectAll(); }, {L"a", L"b", L"c", L"d", L"e"}, {}, -1, -1},
     };
     for (const auto& c : cases) {
         list.DeleteAllItems();
@@ -253,12 +268,56 @@ TEST_P(ListViewTest, SelectionAndFocusStayWithTheirRowsWhenRowsMove) {
         list.SelectItem(1); // b
         list.SelectItem(3); // d
         ListView_SetItemState(list.ListWindow(), 1, LVIS_FOCUSED, LVIS_FOCUSED);
+        ListView_SetSelectionMark(list.ListWindow(), 3);
         c.change(list, other);
         EXPECT_EQ(Names(list), c.rows) << c.what;
         EXPECT_EQ(Selected(list), c.selected) << c.what;
+        const int focused = ListView_GetNextItem(list.ListWindow(), -1, LVNI_FOCUSED);
         if (c.focused != kAnyRow) {
-            EXPECT_EQ(ListView_GetNextItem(list.ListWindow(), -1, LVNI_FOCUSED), c.focused) << c.what;
+            EXPECT_EQ(focused, c.focused) << c.what;
         }
+        EXPECT_EQ(ListView_GetSelectionMark(list.ListWindow()),
+                  c.anchor == kTheFocusedRow ? focused : c.anchor)
+            << c.what;
+    }
+}
+
+// A range selected with Shift reaches the owner of an owner-data list as one notification for
+// the whole range (LVN_ODSTATECHANGED), not as a change of each row: the observers must hear of
+// it as of a change of one row, and find the whole range selected when they do.
+TEST_P(ListViewTest, ARangeSelectedWithShiftIsASelectionChangeOfTheWholeRange) {
+    struct Case {
+        const char* what;
+        int clicked; // the anchor, made with a plain click
+        std::function<bool(HWND)> range;
+        std::vector<int> selected;
+    };
+    const Case cases[] = {
+        {"shift+click below", 1, [](HWND l) { return ClickRow(l, 4, Held::Shift); }, {1, 2, 3, 4}},
+        {"shift+click above", 3, [](HWND l) { return ClickRow(l, 0, Held::Shift); }, {0, 1, 2, 3}},
+        {"shift+End", 2, [](HWND l) { return PressKey(l, VK_END, Held::Shift), true; }, {2, 3, 4, 5}},
+        {"shift+Down", 2, [](HWND l) { return PressKey(l, VK_DOWN, Held::Shift), true; }, {2, 3}},
+    };
+    Fill(list, {L"a", L"b", L"c", L"d", L"e", L"f"});
+    std::vector<int> countsTold; // the selected rows at each selection change the observers heard of
+    struct Spy : Observer {
+        std::function<void()> onUpdate;
+        void Update(int) override { onUpdate(); }
+    } spy;
+    spy.onUpdate = [&] {
+        if (list.selectionChanged)
+            countsTold.push_back(list.GetSelectedCount());
+    };
+    list.AddObserver(&spy);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(ClickRow(list.ListWindow(), c.clicked));
+        ASSERT_EQ(Selected(list), (std::vector<int>{c.clicked}));
+        countsTold.clear();
+        ASSERT_TRUE(c.range(list.ListWindow()));
+        EXPECT_EQ(Selected(list), c.selected);
+        ASSERT_FALSE(countsTold.empty()) << "the observers heard of no selection change";
+        EXPECT_EQ(countsTold.back(), static_cast<int>(c.selected.size()));
     }
 }
 

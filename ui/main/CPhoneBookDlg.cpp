@@ -377,9 +377,8 @@ void CPhoneBookDlg::OnDrawItem(const DRAWITEMSTRUCT* item) {
 void CPhoneBookDlg::OnSearchChanged() {
     if (!searchReady)
         return;
-    const std::wstring text = ControlText(GetDlgItem(window, IDC_SEARCH_EDIT));
-    model->SetFilterText(text);
-    model->store.SetSearchPattern(text);
+    // The refresh builds the store's search pattern from the filter text: once per keystroke.
+    model->SetFilterText(ControlText(GetDlgItem(window, IDC_SEARCH_EDIT)));
     model->Refresh(true);
 }
 
