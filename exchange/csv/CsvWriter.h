@@ -25,9 +25,9 @@ public:
     CsvWriter(ByteSink& sink, const CsvLayout& layout, const text::CodePage& codec);
 
     // The values of the layout's fields, in its order. Bytes are gathered and written in
-    // blocks (BufferedSink), so a failure may show only at a later call or at `Finish`. `replaced`, when
-    // given, receives how many characters of the record the 8-bit code page lacks, each written
-    // as "?" (0 for UTF-8, which holds them all).
+    // blocks (BufferedSink), so a failure may show only at a later call or at `Finish`.
+    // `replaced`, when given, receives how many characters of the record the 8-bit code page
+    // lacks, each written as "?" (0 for UTF-8, which holds them all).
     bool WriteRecord(const std::vector<std::u16string>& values, size_t* replaced = nullptr);
     // Writes what is gathered and closes the file; false when anything failed since the start.
     bool Finish();
