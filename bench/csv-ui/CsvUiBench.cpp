@@ -8,6 +8,9 @@
 // Both with the dialog's defaults (UTF-8, carriage return and line feed, comma, every field).
 //  - vcard-export, vcard-import: the same entries as a vCard file, written and read back the
 //    same way (the import under its progress window once the file is long).
+//  - conversion: an old-format phonebook of as many records (entries, and a few groups with
+//    members) converted to the new format as the main window converts one (ConvertAndOpen),
+//    the new file deleted before each run and checked after it.
 // Usage: csv_ui_bench.exe [--runs N] [--records N]
 #include <windows.h>
 #include <commctrl.h>
@@ -32,6 +35,7 @@
 #include "model/CPhonebook.h"
 #include "model/ListViewUIControl.h"
 #include "platform/TextResourceLoader.h"
+#include "tests/store/StoreTestSupport.h"
 #include "tests/support/TestDialog.h"
 
 namespace {
@@ -39,6 +43,9 @@ namespace {
 using testing_support::TestDialog;
 
 constexpr int kListId = 1045;
+// The old-format phonebook of the conversion: its last records are groups of members.
+constexpr int kConversionGroups = 10;
+constexpr int kMembersPerGroup = 20;
 
 std::wstring ExeFolder() {
     wchar_t file[MAX_PATH * 4] = {};
@@ -118,8 +125,9 @@ const wchar_t* const kLastNames[] = {L"Becker", L"Schmidt", L"Weber", L"Wagner",
 const wchar_t* const kOrganizations[] = {L"Becker & Sons", L"Nordlicht, GmbH", L"", L"The \"Town\" Hall",
                                          L""};
 
-bool FillPhonebook(CPhonebook& model, int records) {
-    for (int i = 0; i < records; ++i) {
+// Adds `count` entries to the open phonebook; `ids` (may be null) receives their ids.
+bool AddEntries(CPhonebook& model, int count, std::vector<uint16_t>* ids = nullptr) {
+    for (int i = 0; i < count; ++i) {
         const std::wstring name = std::wstring(kFirstNames[i % std::size(kFirstNames)]) + L" " +
                                   kLastNames[(i / std::size(kFirstNames)) % std::size(kLastNames)] + L" " +
                                   std::to_wstring(i);
@@ -127,12 +135,71 @@ bool FillPhonebook(CPhonebook& model, int records) {
         const std::wstring phone = i % 3 ? L"030 555 " + std::to_wstring(20000 + i) : L"";
         const std::wstring email = i % 2 ? L"person" + std::to_wstring(i) + L"@example.com" : L"";
         const std::wstring mailbox = i % 7 ? L"" : std::to_wstring(1 + i % 999);
+        uint16_t id = 0;
         if (model.AddNewEntry(name, fax, kOrganizations[i % std::size(kOrganizations)], phone, email, mailbox,
-                              false, false) != PB_OK)
+                              false, false, &id) != PB_OK)
             return false;
+        if (ids)
+            ids->push_back(id);
     }
+    return true;
+}
+
+bool FillPhonebook(CPhonebook& model, int records) {
+    if (!AddEntries(model, records))
+        return false;
     model.Refresh(true);
     return model.GetRowCount() == records;
+}
+
+// The shape of the old-format phonebook for `records` records.
+struct OldBook {
+    int entries = 0, groups = 0, membersPerGroup = 0;
+    explicit OldBook(int records)
+        : entries(records - std::min(kConversionGroups, records / 2)), groups(records - entries),
+          membersPerGroup(std::min(kMembersPerGroup, entries / std::max(groups, 1))) {}
+};
+
+std::wstring GroupName(int group) {
+    return L"Group " + std::to_wstring(group + 1);
+}
+
+// An old-format phonebook made by the engine's 8-bit table and filled through the model: the
+// entries, then the groups, each with members of its own spread over the entries.
+bool MakeOldFormatPhonebook(CPhonebook& model, const std::wstring& path, const OldBook& book) {
+    model.ClosePhonebook();
+    model.store.isNewFormat = 1;
+    if (!store_test::CreateOldFormatFile(path) || !model.store.Open(path, 0, false) ||
+        model.store.isNewFormat)
+        return false;
+    std::vector<uint16_t> ids;
+    if (!AddEntries(model, book.entries, &ids))
+        return false;
+    for (int g = 0; g < book.groups; ++g) {
+        uint16_t group = 0;
+        if (model.AddOrFindGroup(GroupName(g), group) != PB_OK)
+            return false;
+        for (int m = 0; m < book.membersPerGroup; ++m)
+            if (model.store.EngineAddToGroup(group, ids[g + m * book.groups]) != PB_OK)
+                return false;
+    }
+    model.ClosePhonebook();
+    return true;
+}
+
+// Whether the open phonebook is the new-format copy of the old one: every record, and every
+// group with all its members. A faster conversion must still bring all of it across.
+bool HoldsConvertedBook(CPhonebook& model, const OldBook& book) {
+    if (!model.IsOpen() || !model.store.isNewFormat ||
+        store_test::ListNames(model.store).size() != static_cast<size_t>(book.entries + book.groups))
+        return false;
+    for (int g = 0; g < book.groups; ++g) {
+        const uint16_t id = store_test::IdOf(model.store, L"[" + GroupName(g) + L"]");
+        if (id == 0 ||
+            store_test::MemberNames(model.store, id).size() != static_cast<size_t>(book.membersPerGroup))
+            return false;
+    }
+    return true;
 }
 
 void RemoveFolder(const std::wstring& folder) {
@@ -259,6 +326,35 @@ int wmain(int argc, wchar_t** argv) {
         const int imported = model.GetRowCount();
         model.ClosePhonebook();
 
+        // The conversion, each run from the same old file to a new file deleted before it (an
+        // existing one would make the conversion ask whether to replace it).
+        const OldBook oldBook(records);
+        const std::wstring oldPath = folder + L"old format.pb";
+        const std::wstring convertedPath = PhonebookDB::NewFormatPath(oldPath);
+        Stats conversionStats;
+        if (!MakeOldFormatPhonebook(model, oldPath, oldBook)) {
+            std::fprintf(stderr, "could not make the %d-record old-format phonebook\n", records);
+            failed = true;
+        } else {
+            bool cleared = false;
+            const auto clear = [&] {
+                model.ClosePhonebook();
+                DeleteFileW(convertedPath.c_str());
+                cleared = !store_test::Exists(convertedPath);
+            };
+            const auto convert = [&] { return cleared && model.ConvertAndOpen(oldPath); };
+            std::vector<double> times;
+            for (int i = 0; i < runs; ++i) {
+                times.push_back(TimeOnce(convert, clear, failed));
+                if (!HoldsConvertedBook(model, oldBook)) {
+                    std::fprintf(stderr, "conversion: run %d left no whole new-format copy\n", i + 1);
+                    failed = true;
+                }
+            }
+            conversionStats = Summary(times);
+            model.ClosePhonebook();
+        }
+
         std::printf("csv_ui_bench: %d records, %d runs, file of %lu bytes (UTF-8, CR LF, comma, 6 fields)\n",
                     records, runs, data.nFileSizeLow);
         std::printf("%-12s %10s %10s %10s\n", "task", "median ms", "min ms", "max ms");
@@ -272,6 +368,9 @@ int wmain(int argc, wchar_t** argv) {
                     vcardExportStats.median, vcardExportStats.min, vcardExportStats.max, vcardData.nFileSizeLow);
         std::printf("%-12s %10.1f %10.1f %10.1f\n", "vcard-import", vcardImportStats.median, vcardImportStats.min,
                     vcardImportStats.max);
+        std::printf("%-12s %10.1f %10.1f %10.1f   (an old-format phonebook: %d entries, %d groups of %d)\n",
+                    "conversion", conversionStats.median, conversionStats.min, conversionStats.max,
+                    oldBook.entries, oldBook.groups, oldBook.membersPerGroup);
         if (imported != records) {
             std::fprintf(stderr, "the last import listed %d entries, not %d\n", imported, records);
             failed = true;

@@ -7,9 +7,6 @@
 namespace csv {
 namespace {
 
-// Bytes are gathered up to this size before they go to the file.
-constexpr size_t kWriteSize = 64 * 1024;
-
 // Byte-order marks the reader would take for one at the start of a file.
 bool BeginsWithBom(std::string_view bytes) {
     return bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFF\xFE") ||
@@ -51,7 +48,6 @@ bool CsvWriter::WriteRecord(const std::vector<std::u16string>& values, size_t* r
     if (finished_)
         return false;
     const bool firstRecord = !wroteAny_;
-    const size_t start = bytes_.size();
     const bool allEmpty =
         std::all_of(values.begin(), values.end(), [](const std::u16string& v) { return v.empty(); });
     for (bool quoteFirst : {false, true}) {
@@ -73,7 +69,7 @@ bool CsvWriter::WriteRecord(const std::vector<std::u16string>& values, size_t* r
                 record_ += v;
         }
         record_ += delimiters_.Record();
-        bytes_.resize(start);
+        bytes_.clear();
         text::ConversionReport report;
         if (layout_.utf8) {
             text::AppendUtf8(record_, bytes_);
@@ -85,31 +81,19 @@ bool CsvWriter::WriteRecord(const std::vector<std::u16string>& values, size_t* r
             *replaced = report.unmappable + report.invalid;
         // The first bytes of a file must not look like a byte-order mark, or the reader would
         // take them for one; a quote in front keeps them text.
-        if (!firstRecord || quoteFirst || values.empty() || !delimiters_.Quoting() ||
-            !BeginsWithBom(std::string_view(bytes_).substr(start)))
+        if (!firstRecord || quoteFirst || values.empty() || !delimiters_.Quoting() || !BeginsWithBom(bytes_))
             break;
     }
     wroteAny_ = true;
-    if (bytes_.size() >= kWriteSize)
-        Flush();
-    return !failed_;
-}
-
-bool CsvWriter::Flush() {
-    if (!failed_ && !bytes_.empty() && !sink_.Write(bytes_.data(), bytes_.size()))
-        failed_ = true;
-    bytes_.clear();
-    return !failed_;
+    return sink_.Write(bytes_.data(), bytes_.size());
 }
 
 bool CsvWriter::Finish() {
-    if (finished_)
-        return !failed_;
-    Flush();
-    finished_ = true;
-    if (!sink_.Close())
-        failed_ = true;
-    return !failed_;
+    if (!finished_) {
+        finished_ = true;
+        finishedWhole_ = sink_.Close();
+    }
+    return finishedWhole_;
 }
 
 std::u16string CsvWriter::ExportFileName(std::u16string_view path) {

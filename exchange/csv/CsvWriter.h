@@ -1,4 +1,5 @@
 #pragma once
+#include "exchange/csv/BufferedSink.h"
 #include "exchange/csv/ByteSink.h"
 #include "exchange/csv/CsvDelimiters.h"
 #include "exchange/csv/CsvLayout.h"
@@ -24,9 +25,9 @@ public:
     CsvWriter(ByteSink& sink, const CsvLayout& layout, const text::CodePage& codec);
 
     // The values of the layout's fields, in its order. Bytes are gathered and written in
-    // pieces, so a failure may show only at a later call or at `Finish`. `replaced`, when
-    // given, receives how many characters of the record the 8-bit code page lacks, each written
-    // as "?" (0 for UTF-8, which holds them all).
+    // blocks (BufferedSink), so a failure may show only at a later call or at `Finish`.
+    // `replaced`, when given, receives how many characters of the record the 8-bit code page
+    // lacks, each written as "?" (0 for UTF-8, which holds them all).
     bool WriteRecord(const std::vector<std::u16string>& values, size_t* replaced = nullptr);
     // Writes what is gathered and closes the file; false when anything failed since the start.
     bool Finish();
@@ -36,17 +37,15 @@ public:
     static std::u16string ExportFileName(std::u16string_view path);
 
 private:
-    bool Flush();
-
-    ByteSink& sink_;
+    BufferedSink sink_;
     const CsvLayout& layout_;
     const text::CodePage& codec_;
     CsvDelimiters delimiters_;
     std::u16string record_;
-    std::string bytes_;
+    std::string bytes_; // the record being written, encoded
     bool wroteAny_ = false;
-    bool failed_ = false;
     bool finished_ = false;
+    bool finishedWhole_ = false;
 };
 
 // The same as CsvWriter::ExportFileName.

@@ -975,23 +975,42 @@ TEST_F(CsvDialogTest, ExportThenImportGivesBackTheSameEntries) {
 }
 
 // An 8-bit export writes "?" for what the code page lacks and says so once the file is written,
-// naming the entries; the rest of the file is as any export writes it.
+// naming the entries; the rest of the file is as any export writes it. An export whose file
+// failed says only that: nothing of the file's contents as if it had been written.
 TEST_F(CsvDialogTest, EightBitExportNamesTheEntriesWhoseCharactersThePageLacks) {
     ASSERT_EQ(GetACP(), 1252u) << "the expectations are written for the Western page of the test's Wine";
     MakeBook({kBob, {L"\u0141\u00F3d\u017A", L"555 0100"}});
     const std::wstring file = files.File(L"eight bit.csv");
-    CImportExportDlg dialog(host.Window(), CImportExportDlg::kModeExport, model.get(), true);
-    SeenDialog notice;
-    EXPECT_EQ(Run(dialog,
-                  [&](HWND w) {
-                      Click(w, IDC_CSV_UTF8);
-                      TypePath(w, file);
-                      notice = PressOkForNotice(w);
-                  }),
-              IDOK);
-    EXPECT_EQ(notice.caption, Text(TextId::CsvExportTitle));
-    EXPECT_EQ(notice.Message(), L"2 characters are not in code page 1252 and were written as question marks. "
-                                L"Entries: \"\u0141\u00F3d\u017A\"");
+    // The failure first: the fake stands in for the file, which the second run then writes anew.
+    const struct {
+        const char* what;
+        bool lastBlockFails;
+        INT_PTR result;
+        std::wstring message;
+    } cases[] = {
+        {"the last block fails at the close", true, IDCANCEL, Text(TextId::CsvWriteFailedMessage)},
+        {"the file is written", false, IDOK,
+         L"2 characters are not in code page 1252 and were written as question marks. "
+         L"Entries: \"\u0141\u00F3d\u017A\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogWithFiles dialog(host.Window(), CImportExportDlg::kModeExport, model.get(), true);
+        if (c.lastBlockFails)
+            dialog.sink = [] { return std::make_unique<FailingSink>(0, false); };
+        SeenDialog shown;
+        EXPECT_EQ(Run(dialog,
+                      [&](HWND w) {
+                          Click(w, IDC_CSV_UTF8);
+                          TypePath(w, file);
+                          // The notice of the characters, or the box of the failure: one of them.
+                          shown =
+                              c.lastBlockFails ? Answer(IDOK, [w] { Click(w, IDOK); }) : PressOkForNotice(w);
+                      }),
+                  c.result);
+        EXPECT_EQ(shown.caption, Text(TextId::CsvExportTitle));
+        EXPECT_EQ(shown.Message(), c.message);
+    }
     EXPECT_EQ(store_test::ReadBytes(file), "Bob Baker,555 0200,,,,\r\n?\xF3"
                                            "d?,555 0100,,,,\r\n");
 }
@@ -1039,6 +1058,7 @@ TEST_F(CsvDialogTest, FileFaultsAreToldToTheUserAndTheDialogStaysOpen) {
         int mode;
         std::wstring path;
         std::function<void(DialogWithFiles&)> files;
+        unsigned caption;
         unsigned message;
         Entries stored;
     } cases[] = {
@@ -1046,24 +1066,43 @@ TEST_F(CsvDialogTest, FileFaultsAreToldToTheUserAndTheDialogStaysOpen) {
          CImportExportDlg::kModeExport,
          files.File(L"no such folder\\out.csv"),
          {},
+         TextId::CsvExportTitle,
          TextId::FileCannotBeOpenedMessage,
          {kAlice, kBob}},
+        // A short file reaches the disk only as the last block, when the export closes it.
         {"export whose writes fail",
          CImportExportDlg::kModeExport,
          files.File(L"any.csv"),
          [](DialogWithFiles& d) { d.sink = [] { return std::make_unique<FailingSink>(0, false); }; },
+         TextId::CsvExportTitle,
          TextId::CsvWriteFailedMessage,
          {kAlice, kBob}},
         {"export whose last flush fails",
          CImportExportDlg::kModeExport,
          files.File(L"any.csv"),
          [](DialogWithFiles& d) { d.sink = [] { return std::make_unique<FailingSink>(100, true); }; },
+         TextId::CsvExportTitle,
+         TextId::CsvWriteFailedMessage,
+         {kAlice, kBob}},
+        {"vCard export whose writes fail",
+         CImportExportDlg::kModeExport,
+         files.File(L"any.vcf"),
+         [](DialogWithFiles& d) { d.sink = [] { return std::make_unique<FailingSink>(0, false); }; },
+         TextId::VCardExportTitle,
+         TextId::CsvWriteFailedMessage,
+         {kAlice, kBob}},
+        {"vCard export whose last flush fails",
+         CImportExportDlg::kModeExport,
+         files.File(L"any.vcf"),
+         [](DialogWithFiles& d) { d.sink = [] { return std::make_unique<FailingSink>(100, true); }; },
+         TextId::VCardExportTitle,
          TextId::CsvWriteFailedMessage,
          {kAlice, kBob}},
         {"import of a missing file",
          CImportExportDlg::kModeImport,
          files.File(L"missing.csv"),
          {},
+         TextId::CsvImportTitle,
          TextId::FileCannotBeOpenedMessage,
          {kAlice, kBob}},
         // Last: what it adds stays.
@@ -1075,6 +1114,7 @@ TEST_F(CsvDialogTest, FileFaultsAreToldToTheUserAndTheDialogStaysOpen) {
                  return std::make_unique<FailingSource>("Carol,555 0300\r\nDora,555 0400\r\nEd,5");
              };
          },
+         TextId::CsvImportTitle,
          TextId::CsvReadFailedMessage,
          {kAlice, kBob, {L"Carol", L"555 0300"}, {L"Dora", L"555 0400"}}},
     };
@@ -1090,12 +1130,12 @@ TEST_F(CsvDialogTest, FileFaultsAreToldToTheUserAndTheDialogStaysOpen) {
             box = Answer(IDOK, [window] { Click(window, IDOK); });
         });
         EXPECT_EQ(result, IDCANCEL) << "the dialog stays open for other settings";
-        EXPECT_EQ(box.caption, Text(c.mode == CImportExportDlg::kModeExport ? TextId::CsvExportTitle
-                                                                            : TextId::CsvImportTitle));
+        EXPECT_EQ(box.caption, Text(c.caption));
         EXPECT_EQ(box.Message(), Text(c.message));
         EXPECT_EQ(Stored(), c.stored);
     }
     EXPECT_FALSE(store_test::Exists(files.File(L"any.csv"))) << "the fakes stood in for the file";
+    EXPECT_FALSE(store_test::Exists(files.File(L"any.vcf"))) << "the fakes stood in for the file";
 }
 
 // ---- Browse and help -----------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <map>
 #include <utility>
 
+#include "exchange/csv/BufferedSink.h"
 #include "exchange/csv/CsvHeadings.h"
 #include "exchange/csv/CsvWriter.h"
 #include "exchange/csv/LossTally.h"
@@ -11,6 +12,7 @@
 #include "ui/csv/CsvRunSettings.h"
 #include "ui/csv/CsvText.h"
 #include "ui/csv/ListRedrawOff.h"
+#include "ui/csv/ListedEntryReader.h"
 #include "text/CodePage.h"
 #include "lang/TextIds.h"
 #include "model/CPhonebook.h"
@@ -26,26 +28,26 @@ std::wstring Text(unsigned id) {
     return TextResourceLoader::LoadStringW(id);
 }
 
-// The column of the model's rows that each exported field reads; the name parts have none.
-int ColumnOf(csv::CsvField field) {
+// The value of `field` that an export writes; the name parts have none (an export writes the
+// one name).
+std::u16string ValueOf(csv::CsvField field, const ListedEntry& entry) {
     switch (field) {
     case csv::CsvField::Name:
-        return 0;
+        return AsU16(entry.name);
     case csv::CsvField::FaxNumber:
-        return 1;
+        return AsU16(entry.fax);
     case csv::CsvField::Organization:
-        return 2;
+        return AsU16(entry.organization);
     case csv::CsvField::PhoneNumber:
-        return 3;
+        return AsU16(entry.phone);
     case csv::CsvField::EmailAddress:
-        return 4;
+        return AsU16(entry.email);
     case csv::CsvField::Mailbox:
-        return 5;
+        return AsU16(entry.mailbox);
     default:
-        return -1;
+        return {};
     }
 }
-constexpr int kMailboxColumn = 5;
 
 } // namespace
 
@@ -65,47 +67,11 @@ bool CsvExportRun::Run() {
         return false;
     }
 
-    if (settings_.VCard()) {
-        bool written = false;
-        {
-            WaitCursor wait;
-            written = WriteVCard(*file);
-            written = file->Close() && written;
-        }
-        if (!written) {
-            MessageBeep(MB_ICONWARNING);
-            ShowBox(TextId::CsvWriteFailedMessage, L"", MB_OK | MB_ICONWARNING);
-        }
-        return written;
-    }
-
-    bool written = true;
     csv::LossTally replaced; // characters the 8-bit page lacks, written as "?"
-    const text::CodePage& codePage = text::SystemCodePage();
+    bool written = false;
     {
-        CPhonebook& model = settings_.Phonebook();
         WaitCursor wait;
-        ListRedrawOff redraw(model.ActiveList() ? model.ActiveList()->ListWindow() : nullptr);
-        const csv::CsvLayout layout = settings_.Layout();
-        csv::CsvWriter writer(*file, layout, codePage);
-        // The labels of the fields in the user's language; the import recognises those of every
-        // language the program ships.
-        if (settings_.MatchHeadings()) {
-            std::vector<std::u16string> headings;
-            for (csv::CsvField field : layout.fields)
-                headings.push_back(AsU16(Text(csv::kFieldLabelTextIds[static_cast<int>(field)])));
-            written = writer.WriteRecord(headings);
-        }
-        const int rows = model.GetRowCount();
-        for (int row = 0; row < rows && written; ++row) {
-            if (!model.IsEntryRow(row))
-                continue;
-            size_t lacked = 0;
-            written = writer.WriteRecord(RowValues(row), &lacked);
-            replaced.Add(lacked, AsU16(model.GetRowName(row)));
-        }
-        // Closes the file whatever happened; a full disk often shows only here.
-        written = writer.Finish() && written;
+        written = settings_.VCard() ? WriteVCard(*file) : WriteCsv(*file, replaced);
     }
     if (!written) {
         MessageBeep(MB_ICONWARNING);
@@ -116,7 +82,7 @@ bool CsvExportRun::Run() {
     if (replaced.Count() > 0)
         NoticeDialog(Text(TextId::CsvExportTitle),
                      pb::FormatW(Text(TextId::CsvExportReplacedFormat),
-                                 {replaced.Count(), codePage.Number(), replaced.Names()}),
+                                 {replaced.Count(), text::SystemCodePage().Number(), replaced.Names()}),
                      Text(TextId::OkButton))
             .Run(settings_.MessageOwner(), settings_.MessagesRightToLeft());
     return true;
@@ -134,21 +100,36 @@ bool CsvExportRun::MayReplace(const std::wstring& target) const {
     return ShowBox(TextId::FileExistsReplaceQuestion, about, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-std::vector<std::u16string> CsvExportRun::RowValues(int row) const {
+bool CsvExportRun::WriteCsv(csv::ByteSink& file, csv::LossTally& replaced) const {
     CPhonebook& model = settings_.Phonebook();
+    ListRedrawOff redraw(model.ActiveList() ? model.ActiveList()->ListWindow() : nullptr);
+    const csv::CsvLayout layout = settings_.Layout();
+    csv::CsvWriter writer(file, layout, text::SystemCodePage());
+    bool written = true;
     std::vector<std::u16string> values;
-    for (csv::CsvField field : settings_.CheckedFields()) {
-        const int column = ColumnOf(field);
-        std::wstring text = column == 0  ? model.GetRowName(row)
-                            : column > 0 ? model.GetRowText(row, column)
-                                         : L"";
-        // The old format keeps the mailbox right-aligned in three places; the number is what
-        // the file is to hold.
-        if (column == kMailboxColumn)
-            text.erase(0, text.find_first_not_of(L' '));
-        values.push_back(AsU16(text));
+    // The labels of the fields in the user's language; the import recognises those of every
+    // language the program ships.
+    if (settings_.MatchHeadings()) {
+        for (csv::CsvField field : layout.fields)
+            values.push_back(AsU16(Text(csv::kFieldLabelTextIds[static_cast<int>(field)])));
+        written = writer.WriteRecord(values);
     }
-    return values;
+    ListedEntryReader reader(model);
+    ListedEntry entry;
+    const int rows = model.GetRowCount();
+    for (int row = 0; row < rows && written; ++row) {
+        if (!reader.Read(row, entry))
+            continue;
+        values.clear();
+        for (csv::CsvField field : layout.fields)
+            values.push_back(ValueOf(field, entry));
+        size_t lacked = 0;
+        written = writer.WriteRecord(values, &lacked);
+        replaced.Add(lacked, AsU16(entry.name));
+    }
+    // Writes the last block and closes the file whatever happened; a full disk often shows only
+    // here.
+    return writer.Finish() && written;
 }
 
 bool CsvExportRun::WriteVCard(csv::ByteSink& file) const {
@@ -156,21 +137,22 @@ bool CsvExportRun::WriteVCard(csv::ByteSink& file) const {
     std::vector<vcard::ExportEntry> entries;
     std::map<std::pair<std::wstring, std::wstring>, size_t> entryOf; // name and fax to its place
     std::vector<int> groupRows;
+    ListedEntryReader reader(model);
+    ListedEntry entry;
     const int rows = model.GetRowCount();
     for (int row = 0; row < rows; ++row) {
-        if (!model.IsEntryRow(row)) {
+        if (!reader.Read(row, entry)) {
             groupRows.push_back(row);
             continue;
         }
-        std::wstring mailbox = model.GetRowMailbox(row);
-        // The old format keeps the mailbox right-aligned in three places.
-        mailbox.erase(0, mailbox.find_first_not_of(L' '));
-        const std::wstring name = model.GetRowName(row);
-        const std::wstring fax = model.GetRowFaxNumber(row);
-        entryOf.emplace(std::make_pair(name, fax), entries.size());
-        entries.push_back({AsU16(name), AsU16(fax), AsU16(model.GetRowOrganization(row)),
-                           AsU16(model.GetRowPhoneNumber(row)), AsU16(model.GetRowEmailAddress(row)),
-                           AsU16(mailbox), {}});
+        entryOf.emplace(std::make_pair(entry.name, entry.fax), entries.size());
+        entries.push_back({AsU16(entry.name),
+                           AsU16(entry.fax),
+                           AsU16(entry.organization),
+                           AsU16(entry.phone),
+                           AsU16(entry.email),
+                           AsU16(entry.mailbox),
+                           {}});
     }
     // A group reaches the file through its listed members' categories; one without members at
     // all as a card of its own. Members the search leaves out of the list stay out of the file.
@@ -191,7 +173,10 @@ bool CsvExportRun::WriteVCard(csv::ByteSink& file) const {
     if (!groupRows.empty())
         model.store.ReleaseCurrentRecord();
     const std::string bytes = vcard::WriteFile(entries, emptyGroups);
-    return file.Write(bytes.data(), bytes.size());
+    // Through the same buffer as a CSV file, so that the close's flush is judged alike.
+    csv::BufferedSink out(file);
+    const bool whole = out.Write(bytes.data(), bytes.size());
+    return out.Close() && whole;
 }
 
 int CsvExportRun::ShowBox(unsigned messageId, const std::wstring& prefix, UINT flags) const {

@@ -6,12 +6,12 @@
 #include <windows.h>
 
 #include <string>
-#include <vector>
 
 class CsvRunSettings;
 
 namespace csv {
 class ByteSink;
+class LossTally;
 } // namespace csv
 
 class CsvExportRun {
@@ -30,8 +30,10 @@ private:
     // Whether the target may be written: true when it does not exist or the user agreed to
     // replace it; false for a read-only file (the user was told) or when the user said no.
     bool MayReplace(const std::wstring& target) const;
-    std::vector<std::u16string> RowValues(int row) const;
-    // Writes the listed entries and groups as vCard; false when the write failed.
+    // Each writes the listed entries (the vCard file with their groups) through one buffer and
+    // closes the file; false when a write, the last block or the close failed. `replaced`
+    // counts, per entry, the characters an 8-bit file's page lacks.
+    bool WriteCsv(csv::ByteSink& file, csv::LossTally& replaced) const;
     bool WriteVCard(csv::ByteSink& file) const;
     int ShowBox(unsigned messageId, const std::wstring& prefix, UINT flags) const;
 
