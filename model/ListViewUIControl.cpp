@@ -269,6 +269,13 @@ void ListViewUIControl::DeleteColumn(int index) {
 int ListViewUIControl::GetColumnCount() const {
     if (!listWindow)
         return -1;
+    // The header control counts the columns in one message; asking the list for column after
+    // column until it says no cost a message per column on every read of a row's text.
+    if (const HWND header = reinterpret_cast<HWND>(SendMessageW(listWindow, LVM_GETHEADER, 0, 0))) {
+        const LRESULT headerCount = SendMessageW(header, HDM_GETITEMCOUNT, 0, 0);
+        if (headerCount >= 0)
+            return static_cast<int>(headerCount);
+    }
     int count = 0;
     for (;; ++count) {
         LVCOLUMNW column = {};

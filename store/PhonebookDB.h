@@ -20,6 +20,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +89,12 @@ public:
     // The list receives the records matching the pattern (groups only with includeGroups);
     // it stops once it holds more than 1000 items.
     void Enumerate(PhonebookItemList& list, bool includeGroups);
+    // Every record of the open phonebook in one walk, in the engine's listing order, each handed
+    // to `visit` as the engine filled it (texts as the file holds them). For a reader of many
+    // records' texts, where a lookup per record would have the engine check the file each time.
+    // The format is the open phonebook's: PBE for the old, WPBE for the new.
+    void WalkRecords(const std::function<void(const PBE&)>& visit);
+    void WalkRecords(const std::function<void(const WPBE&)>& visit);
     // The record with `id`, or (id 0xFFFF) with that name and fax number. Engine result code;
     // -1 without engine.
     int GetEntry(PBE& record, const std::wstring& name, const std::wstring& fax, uint16_t id);
@@ -269,6 +276,7 @@ private:
     template <class Char> int EndBatchAs(bool commit);
     template <class Char> void SetSearchPatternAs(const std::wstring& filter);
     template <class Char> void EnumerateAs(PhonebookItemList& list, bool includeGroups);
+    template <class Char> void WalkRecordsAs(const std::function<void(const RecordOf<Char>&)>& visit);
     template <class Char>
     int GetEntryAs(RecordOf<Char>& record, const std::wstring& name, const std::wstring& fax, uint16_t id);
     template <class Char> int AddEntryAs(RecordOf<Char>& record, bool showMessages);

@@ -176,6 +176,32 @@ template <class Char> void PhonebookDB::EnumerateAs(PhonebookItemList& list, boo
     FreeRecord(record);
 }
 
+void PhonebookDB::WalkRecords(const std::function<void(const PBE&)>& visit) {
+    if (!isNewFormat)
+        WalkRecordsAs<char>(visit);
+}
+void PhonebookDB::WalkRecords(const std::function<void(const WPBE&)>& visit) {
+    if (isNewFormat)
+        WalkRecordsAs<char16_t>(visit);
+}
+
+template <class Char>
+void PhonebookDB::WalkRecordsAs(const std::function<void(const RecordOf<Char>&)>& visit) {
+    if (!LoadEngine() || HeaderFor<Char>().file == -1 || !TableFor<Char>())
+        return;
+    RecordOf<Char> record{};
+    InitRecord(record);
+    uint16_t position = PB_POSITION_FIRST;
+    int done = 0;
+    // As in a listing: a sound engine is done within 65536 calls.
+    for (int calls = 0; calls <= 0xFFFF && done == 0; ++calls) {
+        ResetRecord(record);
+        if (TableFor<Char>()->FindFirstOrNext(&HeaderFor<Char>(), &record, &position, &done))
+            visit(record);
+    }
+    FreeRecord(record);
+}
+
 int PhonebookDB::GetEntry(PBE& record, const std::wstring& name, const std::wstring& fax, uint16_t id) {
     return GetEntryAs<char>(record, name, fax, id);
 }

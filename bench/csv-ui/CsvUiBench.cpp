@@ -235,7 +235,7 @@ int wmain(int argc, wchar_t** argv) {
 
     bool failed = false;
     {
-        TestDialog dialog({{L"SysListView32", kListId, LVS_REPORT | LVS_SHOWSELALWAYS, 5, 5, 290, 290, L""}},
+        TestDialog dialog({{L"SysListView32", kListId, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA, 5, 5, 290, 290, L""}},
                           300, 300);
         ListViewUIControl list(kListId);
         list.Attach(dialog.Window());

@@ -1,9 +1,11 @@
 #pragma once
 // The texts of an entry the list shows, for an export. The row holds the name and the fax
-// number; the other four texts come from the entry's record, found once per row. (The model's
-// per-field getters each find the record again: four lookups per entry, and each lookup has the
-// engine read the file's header.)
+// number; the other four texts come from the entry's record. The records are read in one walk
+// of the phonebook at the first row: a lookup per row has the engine check the file's header
+// each time, which under Wine cost more than everything else an export does.
+#include <map>
 #include <string>
+#include <utility>
 
 class CPhonebook;
 
@@ -23,7 +25,11 @@ public:
     bool Read(int row, ListedEntry& entry);
 
 private:
+    template <class Record> void ReadAllRecords();
     template <class Record> void ReadRecordTexts(ListedEntry& entry);
 
     CPhonebook& model_;
+    bool walked_ = false;
+    // Every entry of the phonebook by name and fax number (unique among entries), from the walk.
+    std::map<std::pair<std::wstring, std::wstring>, ListedEntry> records_;
 };
