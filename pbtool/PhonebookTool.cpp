@@ -91,6 +91,7 @@ public:
     }
 
     int Open(const std::string& path, bool readOnly) {
+        path_ = path;
         int rc = OpenFileHandle(FromUtf8(path), readOnly, file_);
         if (rc == PB_OK)
             rc = core_.Open(*file_.io, key(), format_);
@@ -180,7 +181,21 @@ public:
 
     // One record per line, fields separated by tabs (engine/README.md):
     //   entry NAME FAX [ORGANIZATION [PHONE [EMAIL [MAILBOX]]]]  |  group NAME  |  member GROUP NAME FAX
+    // All of them one change of the file: a thousand lines cost one commit, not a thousand.
+    // The lines before a stop are kept, as when each line was a change of its own.
     int ImportLines(std::istream& in) {
+        const bool batch = core_.BeginBatch(*file_.io, key()) == PB_OK; // else one change a line
+        const int code = ImportLineByLine(in);
+        if (!batch)
+            return code;
+        if (const int rc = core_.CommitBatch(*file_.io, key()); rc != PB_OK) {
+            err_ << path_ << ": " << Describe(rc) << "; none of the lines were stored\n";
+            return 1;
+        }
+        return code;
+    }
+
+    int ImportLineByLine(std::istream& in) {
         std::string line;
         int lineNo = 0;
         while (std::getline(in, line)) {
@@ -331,6 +346,7 @@ private:
 
     EngineCore core_;
     EntryLosses losses_;
+    std::string path_; // of the open phonebook
     OpenedFile file_;
     Format format_ = Format::New;
     std::ostream& out_;

@@ -1,5 +1,7 @@
 // pbtool import-csv and export-csv on real files, in both phonebook formats.
+#include "pbtool/PhonebookCsvCommand.h"
 #include "pbtool/PhonebookTool.h"
+#include "tests/engine/EngineTestSupport.h"
 #include "tests/support/ToolFolder.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +151,27 @@ TEST_F(CsvTool, RefusalsAndFailures) {
     const ToolRun rejected = Tool({"import-csv", book, File("bad.csv", "Name,Fax\r\n")});
     EXPECT_EQ(rejected.code, 1);
     EXPECT_NE(rejected.err.find("nothing was imported"), std::string::npos);
+}
+
+// The whole import is one change of the phonebook. When that change cannot be written, no
+// entry is stored, and the counts and the exit code say so instead of counting them added.
+TEST_F(CsvTool, AnImportWhoseChangeCannotBeWrittenStoresNothing) {
+    const std::string csvFile = File("in.csv", "Anna,1\r\nBob,2\r\n");
+    auto bytes = pbtest::NewBook(pbengine::Format::New);
+    const pbengine::MemoryFile::Bytes before = *bytes;
+    pbtest::FaultyFile io(bytes, pbtest::FaultyFile::Mode::Fail, 1); // the commit's first write
+    text::Windows1252 codec;
+    pbengine::EngineCore core(codec);
+    pbengine::Format format;
+    ASSERT_EQ(core.Open(io, 1, format), PB_OK);
+    pbengine::PhonebookCsvCommand command;
+    std::ostringstream out, err;
+    ASSERT_TRUE(command.Parse(true, {csvFile}, err));
+    EXPECT_EQ(command.Import(core, io, 1, format, out, err), 1);
+    EXPECT_EQ(out.str(), "processed 2, added 0, rejected 0, duplicates 0, full 0, failed 2\n");
+    EXPECT_EQ(err.str(), csvFile + ": the phonebook could not be written; nothing was imported\n");
+    EXPECT_TRUE(io.triggered());
+    EXPECT_TRUE(*bytes == before);
 }
 
 // A spreadsheet's plain "CSV" is 8-bit: imported without options into a new-format phonebook,
