@@ -133,9 +133,13 @@ int EngineCore::CommitBatch(FileIo& io, uint64_t key) {
     if (it == cache_.end() || !it->second->batch)
         return PB_ERROR;
     Cached* cached = nullptr;
-    int rc = Fresh(io, key, cached); // the file as it was at the beginning, or the batch ends
-    if (rc != PB_OK)
-        return rc;
+    if (const int rc = Fresh(io, key, cached); rc != PB_OK) {
+        // Another writer changed the file (PB_ERROR), or its header could not be read. Either
+        // way the batch is over, as after any commit: a caller need not tell a failed read
+        // from a failed write to know that nothing of it is pending any more.
+        cache_.erase(key);
+        return rc == PB_ERROR ? PB_ERROR : PB_IO_ERROR;
+    }
     if (!cached->batch->tx.changed()) {
         cached->batch.reset(); // nothing to write: no new generation
         return PB_OK;

@@ -165,6 +165,19 @@ TEST_F(BatchTest, BatchCallsAnswerByTheStateOfTheHandle) {
              core.CommitBatch(io, kKey);
          },
          [&] { return core.CommitBatch(io, kKey); }, PB_ERROR},
+        {"commit when the file cannot be read", [&] { core.BeginBatch(io, kKey); },
+         [&] {
+             MemoryFile unreadable(std::make_shared<MemoryFile::Bytes>());
+             return core.CommitBatch(unreadable, kKey);
+         },
+         PB_IO_ERROR},
+        {"commit after a commit that could not read the file",
+         [&] {
+             core.BeginBatch(io, kKey);
+             MemoryFile unreadable(std::make_shared<MemoryFile::Bytes>());
+             core.CommitBatch(unreadable, kKey);
+         },
+         [&] { return core.CommitBatch(io, kKey); }, PB_ERROR},
         {"commit of another handle's batch", [&] { core.BeginBatch(io, kKey); },
          [&] { return core.CommitBatch(io, kOtherKey); }, PB_ERROR},
         {"begin after a reopen dropped the batch",
