@@ -1,5 +1,6 @@
 #include "pbtool/PhonebookCsvCommand.h"
 
+#include "pbtool/BatchCommit.h"
 #include "pbtool/EntryRecord.h"
 #include "engine/include/PhonebookEngine.h"
 #include "pbtool/PhonebookTool.h"
@@ -202,6 +203,7 @@ int PhonebookCsvCommand::Import(EngineCore& core, FileIo& io, uint64_t key, Form
     csv::CsvReader reader(*source, layout, codec);
     const csv::CsvRecordRules rules(faxCharacters, MailboxCharacters());
     csv::ImportCounters counters;
+    uint16_t lastAdded = 0; // tells whether a commit answered with a failure landed all the same
     auto add = [&](const csv::ImportedEntry& e) {
         Record record;
         EntryLosses losses;
@@ -212,6 +214,7 @@ int PhonebookCsvCommand::Import(EngineCore& core, FileIo& io, uint64_t key, Form
         uint16_t id = 0;
         const int rc = core.Add(io, key, record, id);
         if (rc == PB_OK) {
+            lastAdded = id;
             counters.shortened.Add(losses.shortened, e.name);
             counters.replaced.Add(losses.replaced, e.name);
         }
@@ -223,7 +226,7 @@ int PhonebookCsvCommand::Import(EngineCore& core, FileIo& io, uint64_t key, Form
     // is a change of its own, and the adds say what failed.
     const bool batch = core.BeginBatch(io, key) == PB_OK;
     const bool read = csv::CsvImporter().Run(reader, rules, add, counters, headings_ ? &probe.map : nullptr);
-    const bool stored = !batch || core.CommitBatch(io, key) == PB_OK;
+    const bool stored = !batch || CommitBatchLanded(core, io, key, lastAdded);
     if (!stored) {
         // Nothing of the batch reached the file: what seemed added failed, losses and all.
         counters.failed += counters.added;

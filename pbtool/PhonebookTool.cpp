@@ -1,6 +1,7 @@
 #include "pbtool/PhonebookTool.h"
 
 #include "engine/core/EngineCore.h"
+#include "pbtool/BatchCommit.h"
 #include "pbtool/EntryRecord.h"
 #include "engine/include/PhonebookEngine.h"
 #include "engine/core/MemoryFile.h"
@@ -186,10 +187,8 @@ public:
     int ImportLines(std::istream& in) {
         const bool batch = core_.BeginBatch(*file_.io, key()) == PB_OK; // else one change a line
         const int code = ImportLineByLine(in);
-        if (!batch)
-            return code;
-        if (const int rc = core_.CommitBatch(*file_.io, key()); rc != PB_OK) {
-            err_ << path_ << ": " << Describe(rc) << "; none of the lines were stored\n";
+        if (batch && !CommitBatchLanded(core_, *file_.io, key(), lastAdded_)) {
+            err_ << path_ << ": " << Describe(PB_IO_ERROR) << "; none of the lines were stored\n";
             return 1;
         }
         return code;
@@ -332,8 +331,10 @@ private:
     int AddRecord(const Record& r) {
         uint16_t id = 0;
         int rc = core_.Add(*file_.io, key(), r, id);
-        if (rc == PB_OK)
+        if (rc == PB_OK) {
             out_ << id << "\n";
+            lastAdded_ = id;
+        }
         return Fail(rc, ToUtf8(core_.ToWide(r.text[kName], format_)));
     }
 
@@ -346,7 +347,8 @@ private:
 
     EngineCore core_;
     EntryLosses losses_;
-    std::string path_; // of the open phonebook
+    std::string path_;      // of the open phonebook
+    uint16_t lastAdded_ = 0; // the id of the last record added
     OpenedFile file_;
     Format format_ = Format::New;
     std::ostream& out_;

@@ -6,6 +6,7 @@
 #include "exchange/csv/LossTally.h"
 #include "exchange/vcard/VCard.h"
 #include "exchange/vcard/VCardFiles.h"
+#include "pbtool/BatchCommit.h"
 #include "pbtool/EntryRecord.h"
 #include "pbtool/PhonebookTool.h"
 #include "text/CodePage.h"
@@ -115,7 +116,11 @@ int PhonebookVCardCommand::Import(EngineCore& core, FileIo& io, uint64_t key, Fo
         }
     }
 
-    const bool written = !batch || core.CommitBatch(io, key) == PB_OK;
+    // Any id the batch kept tells whether a commit answered with a failure landed all the same.
+    uint16_t probe = 0;
+    for (size_t i = 0; i < ids.size() && !probe; ++i)
+        probe = stored[i] ? ids[i] : 0;
+    const bool written = !batch || CommitBatchLanded(core, io, key, probe);
     if (!written) {
         // Nothing of the batch reached the file: what seemed added failed, losses and all.
         outcome.failed += outcome.added;

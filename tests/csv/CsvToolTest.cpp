@@ -153,25 +153,40 @@ TEST_F(CsvTool, RefusalsAndFailures) {
     EXPECT_NE(rejected.err.find("nothing was imported"), std::string::npos);
 }
 
-// The whole import is one change of the phonebook. When that change cannot be written, no
-// entry is stored, and the counts and the exit code say so instead of counting them added.
-TEST_F(CsvTool, AnImportWhoseChangeCannotBeWrittenStoresNothing) {
+// The whole import is one change of the phonebook. Whichever step of writing it fails, what
+// the import says matches what the file holds: nothing stored, counted as failed, exit 1; or,
+// when only the last flush failed after the new state was in place, everything, exit 0.
+TEST_F(CsvTool, AnImportWhoseChangeFailsSaysWhatTheFileHolds) {
     const std::string csvFile = File("in.csv", "Anna,1\r\nBob,2\r\n");
-    auto bytes = pbtest::NewBook(pbengine::Format::New);
-    const pbengine::MemoryFile::Bytes before = *bytes;
-    pbtest::FaultyFile io(bytes, pbtest::FaultyFile::Mode::Fail, 1); // the commit's first write
-    text::Windows1252 codec;
-    pbengine::EngineCore core(codec);
-    pbengine::Format format;
-    ASSERT_EQ(core.Open(io, 1, format), PB_OK);
-    pbengine::PhonebookCsvCommand command;
-    std::ostringstream out, err;
-    ASSERT_TRUE(command.Parse(true, {csvFile}, err));
-    EXPECT_EQ(command.Import(core, io, 1, format, out, err), 1);
-    EXPECT_EQ(out.str(), "processed 2, added 0, rejected 0, duplicates 0, full 0, failed 2\n");
-    EXPECT_EQ(err.str(), csvFile + ": the phonebook could not be written; nothing was imported\n");
-    EXPECT_TRUE(io.triggered());
-    EXPECT_TRUE(*bytes == before);
+    bool ranThrough = false;
+    int stored = 0, lost = 0;
+    for (int n = 1; !ranThrough; ++n) {
+        SCOPED_TRACE("failing step " + std::to_string(n));
+        auto bytes = pbtest::NewBook(pbengine::Format::New);
+        pbtest::FaultyFile io(bytes, pbtest::FaultyFile::Mode::Fail, n);
+        text::Windows1252 codec;
+        pbengine::EngineCore core(codec);
+        pbengine::Format format;
+        ASSERT_EQ(core.Open(io, 1, format), PB_OK);
+        pbengine::PhonebookCsvCommand command;
+        std::ostringstream out, err;
+        ASSERT_TRUE(command.Parse(true, {csvFile}, err));
+        const int code = command.Import(core, io, 1, format, out, err);
+        ranThrough = !io.triggered();
+        if (pbtest::Dump(*bytes) == "") {
+            ++lost;
+            EXPECT_EQ(code, 1);
+            EXPECT_EQ(out.str(), "processed 2, added 0, rejected 0, duplicates 0, full 0, failed 2\n");
+            EXPECT_EQ(err.str(), csvFile + ": the phonebook could not be written; nothing was imported\n");
+        } else {
+            stored += !ranThrough;
+            EXPECT_EQ(pbtest::Dump(*bytes), "1 entry|Anna|1||||\n2 entry|Bob|2||||\n");
+            EXPECT_EQ(code, 0);
+            EXPECT_EQ(out.str(), "processed 2, added 2, rejected 0, duplicates 0, full 0, failed 0\n");
+        }
+    }
+    EXPECT_GE(lost, 1);
+    EXPECT_EQ(stored, 1) << "the last flush, after the new state was in place";
 }
 
 // A spreadsheet's plain "CSV" is 8-bit: imported without options into a new-format phonebook,

@@ -83,7 +83,8 @@ TEST_F(VCardTool, FailuresExitWithOneAndSayWhy) {
 }
 
 // Contacts, groups and members are one change of the phonebook. When that change cannot be
-// written, nothing is stored, and the counts and the exit code say so.
+// written, nothing is stored, and the counts and the exit code say so. (When only its last
+// flush fails, everything is stored and said to be, as pbtool import-csv shows.)
 TEST_F(VCardTool, AnImportWhoseChangeCannotBeWrittenStoresNothing) {
     const std::string vcf = File("in.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna\r\nTEL;TYPE=FAX:1\r\n"
                                            "CATEGORIES:Team\r\nEND:VCARD\r\n"
