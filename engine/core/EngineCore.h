@@ -34,12 +34,13 @@ public:
 
     // A batch on a handle: until CommitBatch, the changes below through that key edit the
     // cached phonebook only, and its lookups and walks see them; CommitBatch writes them all
-    // as one change (one generation step), AbandonBatch forgets them. Begin: PB_OK, or
-    // PB_ERROR when a batch is open already. Commit: PB_OK, PB_ERROR without a batch,
-    // PB_IO_ERROR when a read or write failed; after any commit the batch is over (after a
-    // failure the next call reads the file).
-    // Abandon: PB_OK, or PB_ERROR without a batch. Open and Forget on the key abandon it; a
-    // change of the file by another writer seen while it is open ends it and answers PB_ERROR.
+    // as one change (one generation step), AbandonBatch forgets them.
+    //   Begin: PB_OK, or PB_ERROR when a batch is open already.
+    //   Commit: PB_OK, PB_ERROR without a batch, PB_IO_ERROR when a read or write failed;
+    //   after any commit the batch is over (after a failure the next call reads the file).
+    //   Abandon: PB_OK, or PB_ERROR without a batch; no I/O.
+    // Open and Forget on the key abandon it; a change of the file by another writer seen
+    // while it is open ends it, and the call that saw it answers PB_ERROR.
     int BeginBatch(FileIo& io, uint64_t key);
     int CommitBatch(FileIo& io, uint64_t key);
     int AbandonBatch(uint64_t key);
