@@ -347,7 +347,7 @@ private:
 
     EngineCore core_;
     EntryLosses losses_;
-    std::string path_;      // of the open phonebook
+    std::string path_;       // of the open phonebook
     uint16_t lastAdded_ = 0; // the id of the last record added
     OpenedFile file_;
     Format format_ = Format::New;
