@@ -99,11 +99,11 @@ TEST(Atomicity, EveryChangeSurvivesAFaultAtEveryStep) {
 
 // A batch is one change: whichever step of its commit fails or is the last to reach the disk,
 // the file opens, checks clean, and holds the state before the batch or the state after it,
-// never a part. The rule is exact: the commit's second-to-last step writes the new header
-// slot, its last one flushes it. The file holds the state after exactly when that slot write
-// has landed: a stop or a failure at step n gives the state before for every n up to the slot
-// write, the state after from the final flush on. A failed commit answers PB_IO_ERROR, ends
-// the batch, and the engine shows the file's state again.
+// never anything between. The rule is exact: the commit's second-to-last step writes the new
+// header slot, its last one flushes it. The file holds the state after exactly when that slot
+// write has landed: a stop or a failure at step n gives the state before for every n up to
+// the slot write, the state after from the final flush on. A failed commit answers
+// PB_IO_ERROR, ends the batch, and the engine shows the file's state again.
 TEST(Atomicity, ABatchOfEveryChangeIsOneChangeAtEveryStepOfItsCommit) {
     for (Format format : {Format::New, Format::Old}) {
         const char* formatName = format == Format::New ? "new format" : "old format";
