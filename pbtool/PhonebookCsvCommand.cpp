@@ -1,5 +1,6 @@
 #include "pbtool/PhonebookCsvCommand.h"
 
+#include "pbtool/BatchCommit.h"
 #include "pbtool/EntryRecord.h"
 #include "engine/include/PhonebookEngine.h"
 #include "pbtool/PhonebookTool.h"
@@ -202,6 +203,7 @@ int PhonebookCsvCommand::Import(EngineCore& core, FileIo& io, uint64_t key, Form
     csv::CsvReader reader(*source, layout, codec);
     const csv::CsvRecordRules rules(faxCharacters, MailboxCharacters());
     csv::ImportCounters counters;
+    uint16_t lastAdded = 0; // tells whether a commit answered with a failure landed all the same
     auto add = [&](const csv::ImportedEntry& e) {
         Record record;
         EntryLosses losses;
@@ -212,13 +214,26 @@ int PhonebookCsvCommand::Import(EngineCore& core, FileIo& io, uint64_t key, Form
         uint16_t id = 0;
         const int rc = core.Add(io, key, record, id);
         if (rc == PB_OK) {
+            lastAdded = id;
             counters.shortened.Add(losses.shortened, e.name);
             counters.replaced.Add(losses.replaced, e.name);
         }
         // The engine's PB_ERROR has the number of the blank name, which never reaches it.
         return rc == PB_ERROR ? csv::CsvImporter::kFailed : rc;
     };
+    // The whole file is one change of the phonebook: a thousand entries cost one commit
+    // instead of a thousand. Without a batch (the file could not be read just now) each entry
+    // is a change of its own, and the adds say what failed.
+    const bool batch = core.BeginBatch(io, key) == PB_OK;
     const bool read = csv::CsvImporter().Run(reader, rules, add, counters, headings_ ? &probe.map : nullptr);
+    const bool stored = !batch || CommitBatchLanded(core, io, key, lastAdded);
+    if (!stored) {
+        // Nothing of the batch reached the file: what seemed added failed, losses and all.
+        counters.failed += counters.added;
+        counters.added = 0;
+        counters.shortened = {};
+        counters.replaced = {};
+    }
     out << "processed " << counters.processed << ", added " << counters.added << ", rejected "
         << counters.rejected << ", duplicates " << counters.duplicates << ", full " << counters.overflow
         << ", failed " << counters.failed;
@@ -237,6 +252,10 @@ int PhonebookCsvCommand::Import(EngineCore& core, FileIo& io, uint64_t key, Form
         err << file_ << ": note: " << counters.replaced.Count() << " characters are not in code page "
             << codec.Number() << ", which this phonebook uses, and were stored as question marks. Entries: "
             << ToUtf8(counters.replaced.Names()) << "\n";
+    if (!stored) {
+        err << file_ << ": the phonebook could not be written; nothing was imported\n";
+        return 1;
+    }
     if (!read) {
         err << file_ << ": a read failed; the records before it were imported\n";
         return 1;

@@ -1,6 +1,7 @@
 #include "pbtool/PhonebookTool.h"
 
 #include "engine/core/EngineCore.h"
+#include "pbtool/BatchCommit.h"
 #include "pbtool/EntryRecord.h"
 #include "engine/include/PhonebookEngine.h"
 #include "engine/core/MemoryFile.h"
@@ -91,6 +92,7 @@ public:
     }
 
     int Open(const std::string& path, bool readOnly) {
+        path_ = path;
         int rc = OpenFileHandle(FromUtf8(path), readOnly, file_);
         if (rc == PB_OK)
             rc = core_.Open(*file_.io, key(), format_);
@@ -180,7 +182,19 @@ public:
 
     // One record per line, fields separated by tabs (engine/README.md):
     //   entry NAME FAX [ORGANIZATION [PHONE [EMAIL [MAILBOX]]]]  |  group NAME  |  member GROUP NAME FAX
+    // All of them one change of the file: a thousand lines cost one commit, not a thousand.
+    // The lines before a stop are kept, as when each line was a change of its own.
     int ImportLines(std::istream& in) {
+        const bool batch = core_.BeginBatch(*file_.io, key()) == PB_OK; // else one change a line
+        const int code = ImportLineByLine(in);
+        if (batch && !CommitBatchLanded(core_, *file_.io, key(), lastAdded_)) {
+            err_ << path_ << ": " << Describe(PB_IO_ERROR) << "; none of the lines were stored\n";
+            return 1;
+        }
+        return code;
+    }
+
+    int ImportLineByLine(std::istream& in) {
         std::string line;
         int lineNo = 0;
         while (std::getline(in, line)) {
@@ -317,8 +331,10 @@ private:
     int AddRecord(const Record& r) {
         uint16_t id = 0;
         int rc = core_.Add(*file_.io, key(), r, id);
-        if (rc == PB_OK)
+        if (rc == PB_OK) {
             out_ << id << "\n";
+            lastAdded_ = id;
+        }
         return Fail(rc, ToUtf8(core_.ToWide(r.text[kName], format_)));
     }
 
@@ -331,6 +347,8 @@ private:
 
     EngineCore core_;
     EntryLosses losses_;
+    std::string path_;       // of the open phonebook
+    uint16_t lastAdded_ = 0; // the id of the last record added
     OpenedFile file_;
     Format format_ = Format::New;
     std::ostream& out_;

@@ -6,6 +6,7 @@
 #include "exchange/csv/LossTally.h"
 #include "exchange/vcard/VCard.h"
 #include "exchange/vcard/VCardFiles.h"
+#include "pbtool/BatchCommit.h"
 #include "pbtool/EntryRecord.h"
 #include "pbtool/PhonebookTool.h"
 #include "text/CodePage.h"
@@ -71,6 +72,10 @@ int PhonebookVCardCommand::Import(EngineCore& core, FileIo& io, uint64_t key, Fo
     }
     const vcard::ImportFile file = vcard::ReadFile(bytes, {FaxCharacters(), MailboxCharacters()});
 
+    // Contacts, groups and members are one change of the phonebook: a group that gains a
+    // thousand members is written once. Without a batch (the file could not be read just
+    // now) each of them is a change of its own, and the calls say what failed.
+    const bool batch = core.BeginBatch(io, key) == PB_OK;
     Outcome outcome;
     std::vector<bool> stored(file.contacts.size(), false);
     std::vector<uint16_t> ids(file.contacts.size(), 0);
@@ -111,6 +116,21 @@ int PhonebookVCardCommand::Import(EngineCore& core, FileIo& io, uint64_t key, Fo
         }
     }
 
+    // Any id the batch kept tells whether a commit answered with a failure landed all the same.
+    uint16_t probe = 0;
+    for (size_t i = 0; i < ids.size() && !probe; ++i)
+        probe = stored[i] ? ids[i] : 0;
+    const bool written = !batch || CommitBatchLanded(core, io, key, probe);
+    if (!written) {
+        // Nothing of the batch reached the file: what seemed added failed, losses and all.
+        outcome.failed += outcome.added;
+        outcome.added = 0;
+        outcome.groups = 0;
+        outcome.groupFailed = 0;
+        outcome.shortened = {};
+        outcome.replaced = {};
+    }
+
     const vcard::ReadCounts& counts = file.counts;
     out << "cards " << counts.cards << ", added " << outcome.added << ", duplicates " << outcome.duplicates
         << ", no fax number " << counts.noFaxNumber << ", unusable fax number " << counts.badFaxNumber
@@ -131,6 +151,10 @@ int PhonebookVCardCommand::Import(EngineCore& core, FileIo& io, uint64_t key, Fo
     if (outcome.groupFailed)
         err << file_ << ": note: " << outcome.groupFailed
             << " groups or group members could not be stored.\n";
+    if (!written) {
+        err << file_ << ": the phonebook could not be written; nothing was imported\n";
+        return 1;
+    }
     if (outcome.added == 0 && outcome.groups == 0) {
         err << file_ << ": nothing was imported\n";
         return 1;

@@ -99,8 +99,8 @@ fs::path Folder() {
     return dir;
 }
 
-// A whole `pbtool import-csv` of 1000 records into a new phonebook on disk (each entry one
-// durable change of the phonebook, as the program's import makes it).
+// A whole `pbtool import-csv` of 1000 records into a new phonebook on disk (all of them one
+// durable change of the phonebook, an engine batch).
 void BM_PbtoolImport1000(benchmark::State& state) {
     const fs::path dir = Folder();
     const std::string csvFile = (dir / "in.csv").string(), book = (dir / "import.qpb").string();

@@ -1,5 +1,6 @@
-// The engine against SQLite doing the same work on the same 1000 records: add, enumerate
-// (no pattern, two-piece pattern), get by name and fax, modify, remove. Both work on a real
+// The engine against SQLite doing the same work on the same 1000 records: add (one change
+// each, and all in one batch / transaction), enumerate (no pattern, two-piece pattern), get by
+// name and fax, modify, remove. Both work on a real
 // file. Two durability levels, the same for both sides: "sync" (the engine flushes as it
 // always does, SQLite synchronous=FULL) and "nosync" (the engine's flushes are no-ops,
 // SQLite synchronous=OFF). See bench/README.md for the command and the ratio table.
@@ -107,6 +108,13 @@ struct EngineBook {
         for (int i = 0; i < kRecords; ++i)
             Add(i);
     }
+    // The same adds as one change of the file, as a bulk import makes them.
+    bool FillInOneBatch() {
+        if (EngineApi<WideTable>::BeginBatch(core, *io, key, &header) != PB_OK)
+            return false;
+        Fill();
+        return core.CommitBatch(*io, key) == PB_OK;
+    }
 };
 
 int Walk(EngineBook& book, const void* pattern) {
@@ -166,6 +174,11 @@ struct SqlBook {
         for (int i = 0; i < kRecords; ++i)
             Add(i);
     }
+    void FillInOneTransaction() {
+        Exec("BEGIN");
+        Fill();
+        Exec("COMMIT");
+    }
     // Reads every column of every row, as the engine fills every field of a record.
     int Rows(sqlite3_stmt* s) {
         int n = 0;
@@ -217,6 +230,29 @@ void Sqlite_Add1000(benchmark::State& st) {
         auto book = std::make_unique<SqlBook>(st.range(0));
         st.ResumeTiming();
         book->Fill();
+        st.PauseTiming();
+        book.reset();
+        st.ResumeTiming();
+    }
+}
+void Engine_Add1000Batch(benchmark::State& st) {
+    for (auto _ : st) {
+        st.PauseTiming();
+        auto book = std::make_unique<EngineBook>(st.range(0));
+        st.ResumeTiming();
+        if (!book->FillInOneBatch())
+            st.SkipWithError("batch failed");
+        st.PauseTiming();
+        book.reset();
+        st.ResumeTiming();
+    }
+}
+void Sqlite_Add1000Batch(benchmark::State& st) {
+    for (auto _ : st) {
+        st.PauseTiming();
+        auto book = std::make_unique<SqlBook>(st.range(0));
+        st.ResumeTiming();
+        book->FillInOneTransaction();
         st.PauseTiming();
         book.reset();
         st.ResumeTiming();
@@ -336,6 +372,8 @@ void Sqlite_Remove1000(benchmark::State& st) {
 #define PB_ROW(f) BENCHMARK(f)->ArgName("sync")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime()
 PB_ROW(Engine_Add1000)->Iterations(3);
 PB_ROW(Sqlite_Add1000)->Iterations(3);
+PB_ROW(Engine_Add1000Batch);
+PB_ROW(Sqlite_Add1000Batch);
 PB_ROW(Engine_EnumerateAll);
 PB_ROW(Sqlite_EnumerateAll);
 PB_ROW(Engine_EnumeratePattern);

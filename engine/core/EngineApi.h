@@ -1,7 +1,7 @@
 #pragma once
-// The 11 calls of each table over the portable core: record and header layouts, text
-// conversion, the search pattern. The Windows DLL wraps these around a file handle; native
-// tests and the fuzz target call them around a MemoryFile.
+// The 11 calls of each table, and the beginning of a batch, over the portable core: record
+// and header layouts, text conversion, the search pattern. The Windows DLL wraps these around
+// a file handle; native tests and the fuzz target call them around a MemoryFile.
 #include "text/Cut.h"
 #include "EngineCore.h"
 #include "PhonebookEngine.h"
@@ -86,6 +86,14 @@ public:
         if (!Writable(h))
             return PB_READ_ONLY;
         return core.Modify(io, key, id, FromEntry(core, rec, FileFormat(h)));
+    }
+
+    // A batch through this header (PhonebookEngine.h, "Batches"). Only a read-write open may
+    // begin one; commit and abandon need none of the header, as no batch exists without a begin.
+    static int BeginBatch(EngineCore& core, FileIo& io, uint64_t key, const Header* h) {
+        if (!Writable(h))
+            return PB_READ_ONLY;
+        return core.BeginBatch(io, key);
     }
 
     static int Get(EngineCore& core, FileIo& io, uint64_t key, const Header* h, Entry* rec, const Char* name,

@@ -2,7 +2,6 @@
 
 #include "PhonebookEngine.h"
 #include "PhonebookFormat.h"
-#include "Transaction.h"
 #include "text/Cut.h"
 
 #include <algorithm>
@@ -61,6 +60,13 @@ int EngineCore::Fresh(FileIo& io, uint64_t key, Cached*& out) {
         out = it->second.get();
         return PB_OK;
     }
+    if (it != cache_.end() && it->second->batch) {
+        // Another writer changed the file under an open batch: committing would overwrite
+        // that change, and going on from the file would mix its state with the batch's. The
+        // batch ends, and the caller hears of it.
+        cache_.erase(it);
+        return PB_ERROR;
+    }
     // A writer in another process may commit while we read: the load counts only when the
     // header is the same before and after it (generations only grow, so equal is unchanged).
     auto fresh = std::make_unique<Cached>();
@@ -81,8 +87,14 @@ int EngineCore::Fresh(FileIo& io, uint64_t key, Cached*& out) {
             cache_.erase(it);
         return rc;
     }
-    if (cache_.size() >= kMaxCachedFiles && it == cache_.end())
-        cache_.erase(cache_.begin());
+    if (cache_.size() >= kMaxCachedFiles && it == cache_.end()) {
+        // Room for a new handle, never at the cost of an open batch (whose changes exist
+        // nowhere else): with batches on every cached handle the cache grows instead.
+        auto victim =
+            std::find_if(cache_.begin(), cache_.end(), [](const auto& c) { return !c.second->batch; });
+        if (victim != cache_.end())
+            cache_.erase(victim);
+    }
     out = fresh.get();
     cache_[key] = std::move(fresh);
     return PB_OK;
@@ -103,10 +115,71 @@ void EngineCore::Forget(uint64_t key) {
     cache_.erase(key);
 }
 
+int EngineCore::BeginBatch(FileIo& io, uint64_t key) {
+    std::lock_guard lock(mutex_);
+    Cached* cached = nullptr;
+    int rc = Fresh(io, key, cached);
+    if (rc != PB_OK)
+        return rc;
+    if (cached->batch)
+        return PB_ERROR;
+    cached->batch = std::make_unique<Batch>(cached->image);
+    return PB_OK;
+}
+
+int EngineCore::CommitBatch(FileIo& io, uint64_t key) {
+    std::lock_guard lock(mutex_);
+    auto it = cache_.find(key);
+    if (it == cache_.end() || !it->second->batch)
+        return PB_ERROR;
+    Cached* cached = nullptr;
+    if (const int rc = Fresh(io, key, cached); rc != PB_OK) {
+        // Another writer changed the file (PB_ERROR), or its header could not be read. Either
+        // way the batch is over, as after any commit: a caller need not tell a failed read
+        // from a failed write to know that nothing of it is pending any more.
+        cache_.erase(key);
+        return rc == PB_ERROR ? PB_ERROR : PB_IO_ERROR;
+    }
+    if (!cached->batch->tx.changed()) {
+        cached->batch.reset(); // nothing to write: no new generation
+        return PB_OK;
+    }
+    // The batch is over whatever the commit answers; on failure Commit drops the whole entry.
+    std::unique_ptr<Batch> batch = std::move(cached->batch);
+    return Commit(io, key, *cached, batch->tx);
+}
+
+int EngineCore::AbandonBatch(uint64_t key) {
+    std::lock_guard lock(mutex_);
+    auto it = cache_.find(key);
+    if (it == cache_.end() || !it->second->batch)
+        return PB_ERROR;
+    // The image goes back to the file's state at the beginning, which its header still
+    // names; if another writer has changed the file since, the next call sees it and reloads.
+    Cached& cached = *it->second;
+    std::unique_ptr<Batch> batch = std::move(cached.batch);
+    cached.image = std::move(batch->before);
+    cached.order.clear();
+    cached.keys.clear();
+    return PB_OK;
+}
+
+Transaction& EngineCore::ChangeOf(Cached& cached, std::optional<Transaction>& single) {
+    return cached.batch ? cached.batch->tx : single.emplace(cached.image);
+}
+
+int EngineCore::Finish(FileIo& io, uint64_t key, Cached& cached, Transaction& tx) {
+    if (!cached.batch)
+        return Commit(io, key, cached, tx);
+    cached.order.clear(); // the listing is rebuilt from the changed image at the next walk
+    cached.keys.clear();
+    return PB_OK;
+}
+
 int EngineCore::Commit(FileIo& io, uint64_t key, Cached& cached, Transaction& tx) {
     cached.order.clear();
     cached.keys.clear();
-    int rc = tx.Commit();
+    int rc = tx.Commit(io);
     if (rc != PB_OK || !io.Read(0, cached.header, sizeof cached.header))
         cache_.erase(key); // the image was edited in place and may not match the file
     return rc;
@@ -125,11 +198,14 @@ int EngineCore::Add(FileIo& io, uint64_t key, Record record, uint16_t& newId) {
         return PB_FULL;
     if (Taken(image, record, 0))
         return PB_DUPLICATE;
-    // Ids rise from the last one handed out; once they run out, the lowest free id is reused
-    // (removal has taken a removed entry out of every group, so no stale membership remains).
+    std::optional<Transaction> single;
+    Transaction& tx = ChangeOf(*cached, single);
+    // Ids rise from the last one handed out (in a batch, also by the batch's earlier adds);
+    // once they run out, the lowest free id is reused (removal has taken a removed entry out
+    // of every group, so no stale membership remains).
     uint16_t id = 0;
-    if (image.slot.lastId < 0xFFFE) {
-        id = static_cast<uint16_t>(image.slot.lastId + 1);
+    if (const uint16_t last = tx.LastId(); last < 0xFFFE) {
+        id = static_cast<uint16_t>(last + 1);
     } else {
         id = 1;
         for (const Record& r : image.records) {
@@ -145,9 +221,9 @@ int EngineCore::Add(FileIo& io, uint64_t key, Record record, uint16_t& newId) {
     const int index = static_cast<int>(at - image.records.begin());
     image.records.insert(at, std::move(record));
     image.blobs.insert(image.blobs.begin() + index, Extent{});
-    Transaction tx(io, image);
+    tx.HandOut(id);
     tx.Put(index);
-    rc = Commit(io, key, *cached, tx);
+    rc = Finish(io, key, *cached, tx);
     if (rc == PB_OK)
         newId = id;
     return rc;
@@ -173,9 +249,10 @@ int EngineCore::Modify(FileIo& io, uint64_t key, uint16_t id, const Record& chan
     if (Taken(image, next, id))
         return PB_DUPLICATE;
     image.records[index] = std::move(next);
-    Transaction tx(io, image);
+    std::optional<Transaction> single;
+    Transaction& tx = ChangeOf(*cached, single);
     tx.Put(index);
-    return Commit(io, key, *cached, tx);
+    return Finish(io, key, *cached, tx);
 }
 
 int EngineCore::Remove(FileIo& io, uint64_t key, uint16_t id) {
@@ -189,7 +266,8 @@ int EngineCore::Remove(FileIo& io, uint64_t key, uint16_t id) {
     if (index < 0)
         return PB_NOT_FOUND;
     const bool entry = !image.records[index].IsGroup();
-    Transaction tx(io, image);
+    std::optional<Transaction> single;
+    Transaction& tx = ChangeOf(*cached, single);
     tx.Erase(index);
     if (entry) {
         // Out of every group in the same change, so that no group names a missing id.
@@ -202,7 +280,7 @@ int EngineCore::Remove(FileIo& io, uint64_t key, uint16_t id) {
             }
         }
     }
-    return Commit(io, key, *cached, tx);
+    return Finish(io, key, *cached, tx);
 }
 
 int EngineCore::AddToGroup(FileIo& io, uint64_t key, uint16_t groupId, uint16_t entryId) {
@@ -222,9 +300,10 @@ int EngineCore::AddToGroup(FileIo& io, uint64_t key, uint16_t groupId, uint16_t 
     if (std::find(members.begin(), members.end(), entryId) != members.end())
         return PB_OK; // already a member: nothing to write
     members.push_back(entryId);
-    Transaction tx(io, image);
+    std::optional<Transaction> single;
+    Transaction& tx = ChangeOf(*cached, single);
     tx.Put(g);
-    return Commit(io, key, *cached, tx);
+    return Finish(io, key, *cached, tx);
 }
 
 int EngineCore::RemoveFromGroup(FileIo& io, uint64_t key, uint16_t groupId, uint16_t entryId) {
@@ -242,9 +321,10 @@ int EngineCore::RemoveFromGroup(FileIo& io, uint64_t key, uint16_t groupId, uint
     if (it == members.end())
         return PB_NOT_FOUND;
     members.erase(it);
-    Transaction tx(io, image);
+    std::optional<Transaction> single;
+    Transaction& tx = ChangeOf(*cached, single);
     tx.Put(g);
-    return Commit(io, key, *cached, tx);
+    return Finish(io, key, *cached, tx);
 }
 
 int EngineCore::GetById(FileIo& io, uint64_t key, uint16_t id, Record& out, Format& format) {

@@ -2,6 +2,7 @@
 #include "FileIo.h"
 #include "PatternMatcher.h"
 #include "PhonebookImage.h"
+#include "Transaction.h"
 #include "text/CodePage.h"
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,19 @@ public:
     int Open(FileIo& io, uint64_t key, Format& format);
     // Forgets what is cached for a handle (the handle was closed or the file replaced).
     void Forget(uint64_t key);
+
+    // A batch on a handle: until CommitBatch, the changes below through that key edit the
+    // cached phonebook only, and its lookups and walks see them; CommitBatch writes them all
+    // as one change (one generation step), AbandonBatch forgets them.
+    //   Begin: PB_OK, or PB_ERROR when a batch is open already.
+    //   Commit: PB_OK, PB_ERROR without a batch, PB_IO_ERROR when a read or write failed;
+    //   after any commit the batch is over (after a failure the next call reads the file).
+    //   Abandon: PB_OK, or PB_ERROR without a batch; no I/O.
+    // Open and Forget on the key abandon it; a change of the file by another writer seen
+    // while it is open ends it, and the call that saw it answers PB_ERROR.
+    int BeginBatch(FileIo& io, uint64_t key);
+    int CommitBatch(FileIo& io, uint64_t key);
+    int AbandonBatch(uint64_t key);
 
     int Add(FileIo& io, uint64_t key, Record record, uint16_t& newId);
     int Modify(FileIo& io, uint64_t key, uint16_t id, const Record& record);
@@ -60,16 +75,27 @@ public:
     const text::CodePage& codec() const { return codec_; }
 
 private:
+    // An open batch: the changes so far, and the phonebook as it was at its beginning.
+    struct Batch {
+        explicit Batch(PhonebookImage& image) : before(image), tx(image) {}
+        PhonebookImage before;
+        Transaction tx; // edits the cached image
+    };
     struct Cached {
         uint8_t header[128]; // both slots as last read or written: equal bytes, same state
         PhonebookImage image;
         std::vector<int> order;                 // listing order, built on first use
         std::vector<PatternMatcher::Keys> keys; // per record, built on first use
         bool walking = false;                   // a walk over this state has begun and not reached its end
+        std::unique_ptr<Batch> batch;           // its image holds changes the file does not
     };
     // Answers the validated cache entry for the handle, loading the file when needed.
     int Fresh(FileIo& io, uint64_t key, Cached*& out);
-    int Commit(FileIo& io, uint64_t key, Cached& cached, class Transaction& tx);
+    // The transaction a change goes into: the open batch's, or `single`, made for it alone.
+    static Transaction& ChangeOf(Cached& cached, std::optional<Transaction>& single);
+    // Ends a change: kept in the open batch, or committed on its own.
+    int Finish(FileIo& io, uint64_t key, Cached& cached, Transaction& tx);
+    int Commit(FileIo& io, uint64_t key, Cached& cached, Transaction& tx);
     void BuildListing(Cached& cached);
 
     const text::CodePage& codec_;

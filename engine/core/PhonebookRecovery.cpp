@@ -311,6 +311,10 @@ int PhonebookRecovery::Rebuild(Result& result, FileIo& io, uint64_t fileId) {
     Format format;
     if ((rc = core.Open(io, key, format)) != PB_OK)
         return rc;
+    // One change for the whole phonebook: the placeholders that keep ids (up to 65534 adds and
+    // removes) and a group's members one by one cost nothing on the way.
+    if ((rc = core.BeginBatch(io, key)) != PB_OK)
+        return rc;
 
     uint16_t lastId = 0;
     bool placeholderWorks = true;
@@ -399,8 +403,9 @@ int PhonebookRecovery::Rebuild(Result& result, FileIo& io, uint64_t fileId) {
                          result.records.end());
     std::sort(result.lost.begin(), result.lost.end(),
               [](const Lost& a, const Lost& b) { return a.id < b.id; });
+    rc = core.CommitBatch(io, key);
     core.Forget(key);
-    return PB_OK;
+    return rc;
 }
 
 } // namespace pbengine

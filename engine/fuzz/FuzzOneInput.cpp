@@ -1,6 +1,6 @@
 // The body of the libFuzzer target, also replayed by tests/engine over kept inputs: an arbitrary file goes
-// through open, enumerate (both tables, with and without a pattern), get by id and by name, and one add and
-// remove; and through recovery, whose new phonebook must check clean.
+// through open, enumerate (both tables, with and without a pattern), get by id and by name, one add and
+// remove, and a batch of every kind of change; and through recovery, whose new phonebook must check clean.
 //
 // Input: byte 0 picks options, the rest is the file. When bit 0 is set the checksums are
 // recomputed first, so that mutations reach the structural checks behind them.
@@ -141,6 +141,26 @@ int pbengine::FuzzOneInput(const uint8_t* data, size_t size) {
         PhonebookImage image;
         std::vector<std::string> problems;
         if (PhonebookFormat::Parse(bytes->data(), bytes->size(), image, &problems) != PB_OK)
+            __builtin_trap();
+    }
+
+    // So must a batch of every kind of change over whatever the file held.
+    if (core.BeginBatch(io, 1) == PB_OK) {
+        Record r;
+        r.text[kName] = u"batch";
+        uint16_t entry = 0, group = 0;
+        core.Add(io, 1, r, entry);
+        core.Modify(io, 1, 1, r);
+        r.kind = PB_KIND_GROUP;
+        core.Add(io, 1, r, group);
+        core.AddToGroup(io, 1, group, entry);
+        core.AddToGroup(io, 1, group, 2);
+        core.RemoveFromGroup(io, 1, group, entry);
+        core.Remove(io, 1, 2);
+        core.Remove(io, 1, entry);
+        PhonebookImage image;
+        if (core.CommitBatch(io, 1) != PB_OK ||
+            PhonebookFormat::Parse(bytes->data(), bytes->size(), image, nullptr) != PB_OK)
             __builtin_trap();
     }
     return 0;

@@ -1,5 +1,6 @@
-// qzfpd02.dll: the two tables of 11 exports (names fixed by qzfpd02.def). Each call wraps the
-// header's handle in a Win32File and hands over to the portable core; nothing thrown leaves.
+// qzfpd02.dll: the two tables of 11 exports and the three batch calls of each table (names
+// fixed by qzfpd02.def). Each call wraps the header's handle in a Win32File and hands over to
+// the portable core; nothing thrown leaves.
 #include "EngineApi.h"
 #include "PhonebookEngine.h"
 #include "PlatformFiles.h"
@@ -104,6 +105,18 @@ int Find(typename Table::Header* h, typename Table::Entry* rec, const void* patt
         return PB_OK;
     });
     return delivered;
+}
+
+template <class Table> void BeginBatch(typename Table::Header* h, int* rc) {
+    SetRc(rc, OnFile<Table>(h, [&](FileIo& io, uint64_t key) {
+              return EngineApi<Table>::BeginBatch(Core(), io, key, h);
+          }));
+}
+template <class Table> void CommitBatch(typename Table::Header* h, int* rc) {
+    SetRc(rc, OnFile<Table>(h, [&](FileIo& io, uint64_t key) { return Core().CommitBatch(io, key); }));
+}
+template <class Table> void AbandonBatch(typename Table::Header* h, int* rc) {
+    SetRc(rc, OnFile<Table>(h, [&](FileIo&, uint64_t key) { return Core().AbandonBatch(key); }));
 }
 
 } // namespace
@@ -220,4 +233,24 @@ PB_EXPORT void PbRemoveFromGroup(PBHEADER* h, uint16_t groupId, uint16_t entryId
               return EngineApi<NarrowTable>::Writable(h) ? Core().RemoveFromGroup(io, key, groupId, entryId)
                                                          : int(PB_READ_ONLY);
           }));
+}
+
+// ---- Batches, one set per table (optional for the caller) ----
+PB_EXPORT void WPbBeginBatch(WPBHEADER* h, int* rc) {
+    BeginBatch<WideTable>(h, rc);
+}
+PB_EXPORT void WPbCommitBatch(WPBHEADER* h, int* rc) {
+    CommitBatch<WideTable>(h, rc);
+}
+PB_EXPORT void WPbAbandonBatch(WPBHEADER* h, int* rc) {
+    AbandonBatch<WideTable>(h, rc);
+}
+PB_EXPORT void PbBeginBatch(PBHEADER* h, int* rc) {
+    BeginBatch<NarrowTable>(h, rc);
+}
+PB_EXPORT void PbCommitBatch(PBHEADER* h, int* rc) {
+    CommitBatch<NarrowTable>(h, rc);
+}
+PB_EXPORT void PbAbandonBatch(PBHEADER* h, int* rc) {
+    AbandonBatch<NarrowTable>(h, rc);
 }

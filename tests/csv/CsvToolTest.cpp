@@ -1,5 +1,7 @@
 // pbtool import-csv and export-csv on real files, in both phonebook formats.
+#include "pbtool/PhonebookCsvCommand.h"
 #include "pbtool/PhonebookTool.h"
+#include "tests/engine/EngineTestSupport.h"
 #include "tests/support/ToolFolder.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +151,42 @@ TEST_F(CsvTool, RefusalsAndFailures) {
     const ToolRun rejected = Tool({"import-csv", book, File("bad.csv", "Name,Fax\r\n")});
     EXPECT_EQ(rejected.code, 1);
     EXPECT_NE(rejected.err.find("nothing was imported"), std::string::npos);
+}
+
+// The whole import is one change of the phonebook. Whichever step of writing it fails, what
+// the import says matches what the file holds: nothing stored, counted as failed, exit 1; or,
+// when only the last flush failed after the new state was in place, everything, exit 0.
+TEST_F(CsvTool, AnImportWhoseChangeFailsSaysWhatTheFileHolds) {
+    const std::string csvFile = File("in.csv", "Anna,1\r\nBob,2\r\n");
+    bool ranThrough = false;
+    int stored = 0, lost = 0;
+    for (int n = 1; !ranThrough; ++n) {
+        SCOPED_TRACE("failing step " + std::to_string(n));
+        auto bytes = pbtest::NewBook(pbengine::Format::New);
+        pbtest::FaultyFile io(bytes, pbtest::FaultyFile::Mode::Fail, n);
+        text::Windows1252 codec;
+        pbengine::EngineCore core(codec);
+        pbengine::Format format;
+        ASSERT_EQ(core.Open(io, 1, format), PB_OK);
+        pbengine::PhonebookCsvCommand command;
+        std::ostringstream out, err;
+        ASSERT_TRUE(command.Parse(true, {csvFile}, err));
+        const int code = command.Import(core, io, 1, format, out, err);
+        ranThrough = !io.triggered();
+        if (pbtest::Dump(*bytes) == "") {
+            ++lost;
+            EXPECT_EQ(code, 1);
+            EXPECT_EQ(out.str(), "processed 2, added 0, rejected 0, duplicates 0, full 0, failed 2\n");
+            EXPECT_EQ(err.str(), csvFile + ": the phonebook could not be written; nothing was imported\n");
+        } else {
+            stored += !ranThrough;
+            EXPECT_EQ(pbtest::Dump(*bytes), "1 entry|Anna|1||||\n2 entry|Bob|2||||\n");
+            EXPECT_EQ(code, 0);
+            EXPECT_EQ(out.str(), "processed 2, added 2, rejected 0, duplicates 0, full 0, failed 0\n");
+        }
+    }
+    EXPECT_GE(lost, 1);
+    EXPECT_EQ(stored, 1) << "the last flush, after the new state was in place";
 }
 
 // A spreadsheet's plain "CSV" is 8-bit: imported without options into a new-format phonebook,

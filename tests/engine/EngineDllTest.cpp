@@ -1,4 +1,5 @@
-// qzfpd02.dll as the store uses it: loaded at run time, its 22 exports resolved by name.
+// qzfpd02.dll as the store uses it: loaded at run time, its 22 exports and the 6 optional
+// batch exports resolved by name.
 #include "PhonebookEngine.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@ struct Tables {
     HMODULE module = nullptr;
     FARPROC wide[PB_TABLE_SIZE] = {};
     FARPROC narrow[PB_TABLE_SIZE] = {};
+    FARPROC wideBatch[PB_BATCH_TABLE_SIZE] = {};
+    FARPROC narrowBatch[PB_BATCH_TABLE_SIZE] = {};
 };
 
 const Tables& Engine() {
@@ -25,6 +28,11 @@ const Tables& Engine() {
                 t.wide[i] = GetProcAddress(t.module, PB_WIDE_EXPORTS[i]);
                 t.narrow[i] = GetProcAddress(t.module, PB_NARROW_EXPORTS[i]);
             }
+        if (t.module)
+            for (int i = 0; i < PB_BATCH_TABLE_SIZE; ++i) {
+                t.wideBatch[i] = GetProcAddress(t.module, PB_WIDE_BATCH_EXPORTS[i]);
+                t.narrowBatch[i] = GetProcAddress(t.module, PB_NARROW_BATCH_EXPORTS[i]);
+            }
         return t;
     }();
     return t;
@@ -35,6 +43,18 @@ template <class F> F W(int i) {
 }
 template <class F> F N(int i) {
     return reinterpret_cast<F>(reinterpret_cast<void*>(Engine().narrow[i]));
+}
+// The batch calls of each table, in PB_*_BATCH_EXPORTS order: begin, commit, abandon.
+enum { kBegin, kCommit, kAbandon };
+int WBatch(int call, WPBHEADER* h) {
+    int rc = -1;
+    reinterpret_cast<PFN_WPbBeginBatch>(reinterpret_cast<void*>(Engine().wideBatch[call]))(h, &rc);
+    return rc;
+}
+int NBatch(int call, PBHEADER* h) {
+    int rc = -1;
+    reinterpret_cast<PFN_PbBeginBatch>(reinterpret_cast<void*>(Engine().narrowBatch[call]))(h, &rc);
+    return rc;
 }
 
 std::wstring TempPath(const wchar_t* name) {
@@ -124,6 +144,113 @@ TEST(EngineDll, AllExportsResolveByName) {
         EXPECT_NE(Engine().wide[i], nullptr) << PB_WIDE_EXPORTS[i];
         EXPECT_NE(Engine().narrow[i], nullptr) << PB_NARROW_EXPORTS[i];
     }
+    for (int i = 0; i < PB_BATCH_TABLE_SIZE; ++i) {
+        EXPECT_NE(Engine().wideBatch[i], nullptr) << PB_WIDE_BATCH_EXPORTS[i];
+        EXPECT_NE(Engine().narrowBatch[i], nullptr) << PB_NARROW_BATCH_EXPORTS[i];
+    }
+}
+
+// Adds and group membership in one batch: the header that made them sees them at once,
+// another open of the file only after the commit, and the file then checks clean.
+TEST(EngineDll, ABatchOfAddsAndMembersIsOneCommit) {
+    const std::wstring path = TempPath(L"batch.qpb");
+    WPBHEADER h{}, reader{};
+    int rc = -1;
+    W<PFN_WPbCreatePhonebook>(0)(&h, U(path), &rc);
+    ASSERT_EQ(rc, PB_OK);
+    ASSERT_EQ(AddWide(h, u"Anna", u"1"), PB_OK);
+    ASSERT_EQ(OpenWide(reader, path, PB_MODE_READ_ONLY), PB_OK);
+
+    ASSERT_EQ(WBatch(kBegin, &h), PB_OK);
+    EXPECT_EQ(WBatch(kBegin, &h), PB_ERROR);
+    WideRecord bob(u"Bob", u"2"), carl(u"Carl", u"3"), team(u"Team", u"", PB_KIND_GROUP);
+    for (WideRecord* r : {&bob, &carl, &team}) {
+        W<PFN_WPbAddEntry>(5)(&h, &r->rec, &rc);
+        ASSERT_EQ(rc, PB_OK);
+    }
+    EXPECT_EQ(bob.rec.id, 2);
+    EXPECT_EQ(carl.rec.id, 3);
+    EXPECT_EQ(team.rec.id, 4);
+    EXPECT_EQ(AddWide(h, u"Bob", u"2"), PB_DUPLICATE);
+    for (uint16_t member : {uint16_t(1), bob.rec.id}) {
+        W<PFN_WPbAddToGroup>(7)(&h, team.rec.id, member, &rc);
+        ASSERT_EQ(rc, PB_OK);
+    }
+    WideRecord got;
+    W<PFN_WPbGetEntry>(6)(&h, &got.rec, u"Carl", u"3", PB_ID_BY_NAME, &rc);
+    EXPECT_EQ(rc, PB_OK) << "the batch's own header sees it";
+    W<PFN_WPbGetEntry>(6)(&reader, &got.rec, u"Carl", u"3", PB_ID_BY_NAME, &rc);
+    EXPECT_EQ(rc, PB_NOT_FOUND) << "another open does not, before the commit";
+
+    ASSERT_EQ(WBatch(kCommit, &h), PB_OK);
+    EXPECT_EQ(WBatch(kCommit, &h), PB_ERROR);
+    W<PFN_WPbGetEntry>(6)(&reader, &got.rec, u"", u"", team.rec.id, &rc);
+    ASSERT_EQ(rc, PB_OK);
+    ASSERT_EQ(got.rec.memberCount, 2);
+    EXPECT_EQ(got.members[0], 1);
+    EXPECT_EQ(got.members[1], bob.rec.id);
+    CloseWide(h);
+    CloseWide(reader);
+    EXPECT_EQ(RunTool(L"check \"" + path + L"\""), 0u);
+    DeleteFileW(path.c_str());
+}
+
+// Abandon, closing with a batch open, a read-only open, the 8-bit table, no header.
+TEST(EngineDll, BatchesAbandonedRefusedAndThroughTheEightBitTable) {
+    const std::wstring path = TempPath(L"abandon.pb");
+    const std::string pathA(path.begin(), path.end()); // temp paths are ASCII here
+    PBHEADER p{};
+    int rc = -1;
+    N<PFN_PbCreatePhonebook>(0)(&p, pathA.c_str(), &rc);
+    ASSERT_EQ(rc, PB_OK);
+    NarrowRecord e;
+    auto add = [&](const char* name) {
+        strcpy(e.rec.name, name);
+        strcpy(e.rec.fax, "1");
+        e.rec.kind = PB_KIND_ENTRY;
+        N<PFN_PbAddEntry>(5)(&p, &e.rec, &rc);
+        return rc;
+    };
+    auto find = [&](const char* name) {
+        N<PFN_PbGetEntry>(6)(&p, &e.rec, name, "1", PB_ID_BY_NAME, &rc);
+        return rc;
+    };
+    ASSERT_EQ(NBatch(kBegin, &p), PB_OK);
+    ASSERT_EQ(add("Anna"), PB_OK);
+    ASSERT_EQ(NBatch(kAbandon, &p), PB_OK);
+    EXPECT_EQ(find("Anna"), PB_NOT_FOUND);
+    EXPECT_EQ(NBatch(kAbandon, &p), PB_ERROR);
+    EXPECT_EQ(NBatch(kCommit, &p), PB_ERROR);
+
+    ASSERT_EQ(NBatch(kBegin, &p), PB_OK);
+    ASSERT_EQ(add("Bob"), PB_OK);
+    ASSERT_EQ(add("Carl"), PB_OK);
+    ASSERT_EQ(NBatch(kCommit, &p), PB_OK);
+    EXPECT_EQ(find("Carl"), PB_OK);
+    EXPECT_EQ(e.rec.id, 2) << "the abandoned batch's id came again";
+
+    // Closing the file with a batch open abandons it.
+    ASSERT_EQ(NBatch(kBegin, &p), PB_OK);
+    ASSERT_EQ(add("Dora"), PB_OK);
+    CloseHandle(reinterpret_cast<HANDLE>(PbHeaderHandle(p)));
+    p = PBHEADER{};
+    N<PFN_PbOpenPhonebook>(1)(&p, pathA.c_str(), PB_MODE_READ_ONLY, &rc);
+    ASSERT_EQ(rc, PB_OK);
+    EXPECT_EQ(find("Dora"), PB_NOT_FOUND);
+    EXPECT_EQ(NBatch(kBegin, &p), PB_READ_ONLY);
+    EXPECT_EQ(NBatch(kCommit, &p), PB_ERROR);
+    CloseHandle(reinterpret_cast<HANDLE>(PbHeaderHandle(p)));
+
+    WPBHEADER readOnly{};
+    ASSERT_EQ(OpenWide(readOnly, path, PB_MODE_READ_ONLY), PB_OK);
+    EXPECT_EQ(WBatch(kBegin, &readOnly), PB_READ_ONLY);
+    CloseWide(readOnly);
+    for (int call : {kBegin, kCommit, kAbandon}) {
+        EXPECT_EQ(WBatch(call, nullptr), PB_ERROR);
+        EXPECT_EQ(NBatch(call, nullptr), PB_ERROR);
+    }
+    EXPECT_EQ(RunTool(L"check \"" + path + L"\""), 0u);
+    DeleteFileW(path.c_str());
 }
 
 TEST(EngineDll, CreateAddFindAndReopen) {

@@ -14,29 +14,6 @@ struct Operation {
     std::function<int(EngineCore&, FileIo&)> run;
 };
 
-// Starting point: two entries, a group holding one, so that every change has something to do.
-std::shared_ptr<MemoryFile::Bytes> Base(Format format) {
-    auto bytes = NewBook(format);
-    MemoryFile io(bytes);
-    text::Windows1252 codec;
-    EngineCore core(codec);
-    Format f;
-    core.Open(io, 1, f);
-    uint16_t id;
-    Record r;
-    r.text[kName] = u"Anna";
-    r.text[kFax] = u"1";
-    core.Add(io, 1, r, id); // 1
-    r.text[kName] = u"Bob";
-    core.Add(io, 1, r, id); // 2
-    r = Record{};
-    r.kind = PB_KIND_GROUP;
-    r.text[kName] = u"Team";
-    core.Add(io, 1, r, id); // 3
-    core.AddToGroup(io, 1, 3, 1);
-    return bytes;
-}
-
 const Operation kOperations[] = {
     {"add entry",
      [](EngineCore& c, FileIo& io) {
@@ -69,7 +46,7 @@ const Operation kOperations[] = {
 
 TEST(Atomicity, EveryChangeSurvivesAFaultAtEveryStep) {
     for (Format format : {Format::New, Format::Old}) {
-        const auto base = Base(format);
+        const auto base = BaseBook(format);
         const std::string before = Dump(*base);
         ASSERT_NE(before.substr(0, 3), "BAD");
         for (const Operation& op : kOperations) {
@@ -115,6 +92,73 @@ TEST(Atomicity, EveryChangeSurvivesAFaultAtEveryStep) {
                     }
                 }
                 EXPECT_TRUE(ranThrough) << op.name;
+            }
+        }
+    }
+}
+
+// A batch is one change: whichever step of its commit fails or is the last to reach the disk,
+// the file opens, checks clean, and holds the state before the batch or the state after it,
+// never anything between. The rule is exact: the commit's second-to-last step writes the new
+// header slot, its last one flushes it. The file holds the state after exactly when that slot
+// write has landed: a stop or a failure at step n gives the state before for every n up to
+// the slot write, the state after from the final flush on. A failed commit answers
+// PB_IO_ERROR, ends the batch, and the engine shows the file's state again.
+TEST(Atomicity, ABatchOfEveryChangeIsOneChangeAtEveryStepOfItsCommit) {
+    for (Format format : {Format::New, Format::Old}) {
+        const char* formatName = format == Format::New ? "new format" : "old format";
+        const auto base = BaseBook(format);
+        const std::string before = Dump(*base);
+        ASSERT_NE(before.substr(0, 3), "BAD");
+        auto clean = std::make_shared<MemoryFile::Bytes>(*base);
+        int steps = 0;
+        {
+            MemoryFile file(clean);
+            CountingFile io(file);
+            text::Windows1252 codec;
+            EngineCore core(codec);
+            ASSERT_EQ(BatchOfEveryChange(core, io, 1), PB_OK);
+            steps = io.steps();
+        }
+        const std::string after = Dump(*clean);
+        ASSERT_EQ(after, "2 entry|Bob Builder|2||||\n"
+                         "3 group|Team||||| m2\n"
+                         "4 entry|Carl|3||||\n"
+                         "5 group|Others||||| m4\n");
+        ASSERT_GE(steps, 4) << "the data, a flush, the slot, a flush";
+        const int slotWrite = steps - 1;
+
+        for (auto mode : {FaultyFile::Mode::Fail, FaultyFile::Mode::FailTorn, FaultyFile::Mode::Stop}) {
+            for (int n = 1; n <= steps + 1; ++n) {
+                const std::string where = std::string(formatName) + ", mode " + std::to_string(int(mode)) +
+                                          ", step " + std::to_string(n) + " of " + std::to_string(steps);
+                auto bytes = std::make_shared<MemoryFile::Bytes>(*base);
+                FaultyFile io(bytes, mode, n);
+                text::Windows1252 codec;
+                EngineCore core(codec);
+                Format f;
+                ASSERT_EQ(core.Open(io, 1, f), PB_OK) << where;
+                const int rc = BatchOfEveryChange(core, io, 1);
+                const bool failed = io.triggered() && mode != FaultyFile::Mode::Stop;
+                EXPECT_EQ(rc, failed ? PB_IO_ERROR : PB_OK) << where;
+                EXPECT_EQ(io.triggered(), n <= steps) << where;
+
+                // The file as the next open finds it.
+                const std::string now = Dump(*bytes);
+                EXPECT_EQ(now, n > slotWrite ? after : before) << where;
+                MemoryFile reopened(bytes);
+                text::Windows1252 otherCodec;
+                EngineCore other(otherCodec);
+                EXPECT_EQ(other.Open(reopened, 2, f), PB_OK) << where;
+
+                if (failed) {
+                    // The batch is over and the same engine shows the file, not the batch.
+                    MemoryFile plain(bytes);
+                    Record r;
+                    EXPECT_EQ(core.CommitBatch(plain, 1), PB_ERROR) << where;
+                    EXPECT_EQ(core.GetById(plain, 1, 4, r, f) == PB_OK, n > slotWrite) << where;
+                    EXPECT_EQ(core.GetById(plain, 1, 1, r, f) == PB_OK, n <= slotWrite) << where;
+                }
             }
         }
     }

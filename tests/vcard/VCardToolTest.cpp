@@ -1,5 +1,7 @@
 // pbtool import-vcard and export-vcard on real files, in both phonebook formats.
 #include "pbtool/PhonebookTool.h"
+#include "pbtool/PhonebookVCardCommand.h"
+#include "tests/engine/EngineTestSupport.h"
 #include "tests/support/ToolFolder.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +80,31 @@ TEST_F(VCardTool, FailuresExitWithOneAndSayWhy) {
         EXPECT_EQ(run.code, 1);
         EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
     }
+}
+
+// Contacts, groups and members are one change of the phonebook. When that change cannot be
+// written, nothing is stored, and the counts and the exit code say so. (When only its last
+// flush fails, everything is stored and said to be, as pbtool import-csv shows.)
+TEST_F(VCardTool, AnImportWhoseChangeCannotBeWrittenStoresNothing) {
+    const std::string vcf = File("in.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna\r\nTEL;TYPE=FAX:1\r\n"
+                                           "CATEGORIES:Team\r\nEND:VCARD\r\n"
+                                           "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bob\r\nTEL;TYPE=FAX:2\r\n"
+                                           "CATEGORIES:Team\r\nEND:VCARD\r\n");
+    auto bytes = pbtest::NewBook(pbengine::Format::New);
+    const pbengine::MemoryFile::Bytes before = *bytes;
+    pbtest::FaultyFile io(bytes, pbtest::FaultyFile::Mode::Fail, 1); // the commit's first write
+    text::Windows1252 codec;
+    pbengine::EngineCore core(codec);
+    pbengine::Format format;
+    ASSERT_EQ(core.Open(io, 1, format), PB_OK);
+    std::ostringstream out, err;
+    EXPECT_EQ(pbengine::PhonebookVCardCommand(vcf).Import(core, io, 1, format, out, err), 1);
+    EXPECT_EQ(out.str(),
+              "cards 2, added 0, duplicates 0, no fax number 0, unusable fax number 0, unreadable 0, "
+              "full 0, failed 2, groups 0\n");
+    EXPECT_EQ(err.str(), vcf + ": the phonebook could not be written; nothing was imported\n");
+    EXPECT_TRUE(io.triggered());
+    EXPECT_TRUE(*bytes == before);
 }
 
 } // namespace
