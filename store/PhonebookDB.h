@@ -155,8 +155,10 @@ public:
     // True when a batch is now open; false when the engine has no batch calls, the phonebook is
     // not open for writing, or a batch is open already: changes then reach the file one by one.
     bool BeginBatch();
-    // Writes the open batch. PB_OK, also when none is open; otherwise the engine's code, and none
-    // of the batch's changes is in the file (the engine holds the file's state again).
+    // Writes the open batch. PB_OK, also when none is open; otherwise the engine's code, and the
+    // batch's changes are taken for not stored (the engine holds the file's state again; only
+    // when the last flush alone failed may the file hold them all the same, which the next
+    // listing shows).
     int CommitBatch();
     // Drops the open batch's changes; nothing when none is open.
     void AbandonBatch();

@@ -177,13 +177,17 @@ typedef void (*PFN_PbRemoveFromGroup)(PBHEADER* header, uint16_t groupId, uint16
 //
 // Between Begin and Commit the changes made through that header (add, modify, remove, group
 // membership) are kept by the engine: its lookups and walks through that header see them, the
-// file does not. Commit writes them all as one atomic change; Abandon drops them. A commit that
-// fails, or a process that stops anywhere inside a batch, leaves the file as it was before
-// Begin. A change refused inside a batch (a duplicate, a full phonebook) leaves the batch open
-// with the changes before it. Closing the file with a batch open abandons it.
+// file does not. Commit writes them all as one atomic change; Abandon drops them. A process that
+// stops anywhere inside a batch leaves the file as it was before Begin; a commit answered
+// PB_IO_ERROR leaves it so too, unless only its last flush failed, after which the file holds
+// the batch (as a single change's PB_IO_ERROR means "before or after"). A change refused
+// inside a batch (a duplicate, a full phonebook) leaves the batch open with the changes before
+// it. Closing the file with a batch open abandons it (the engine drops
+// what it kept when that handle value is opened next; a caller commits or abandons first).
 //   Begin:   PB_OK; PB_READ_ONLY on a read-only open; PB_ERROR when a batch is open already.
-//   Commit:  PB_OK; PB_ERROR when no batch is open; PB_IO_ERROR when the write failed (the
-//            batch is over and the engine holds the file's state again).
+//   Commit:  PB_OK; PB_ERROR when no batch is open; PB_IO_ERROR when the write failed, or
+//            PB_BAD_FILE when the file could not be read (the batch is over either way and
+//            the engine holds the file's state again).
 //   Abandon: PB_OK; PB_ERROR when no batch is open.
 // A change by another process seen inside a batch ends it abandoned; the call that saw it
 // answers PB_ERROR.

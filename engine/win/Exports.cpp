@@ -236,6 +236,9 @@ PB_EXPORT void PbRemoveFromGroup(PBHEADER* h, uint16_t groupId, uint16_t entryId
 }
 
 // ---- Batches, one set per table (optional for the caller) ----
+// PB_ENGINE_WITHOUT_BATCHES builds the engine with the two tables alone, as an engine written by
+// others may be: the store's tests run their bulk work on it too.
+#ifndef PB_ENGINE_WITHOUT_BATCHES
 PB_EXPORT void WPbBeginBatch(WPBHEADER* h, int* rc) {
     BeginBatch<WideTable>(h, rc);
 }
@@ -254,3 +257,4 @@ PB_EXPORT void PbCommitBatch(PBHEADER* h, int* rc) {
 PB_EXPORT void PbAbandonBatch(PBHEADER* h, int* rc) {
     AbandonBatch<NarrowTable>(h, rc);
 }
+#endif

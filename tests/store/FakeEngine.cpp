@@ -5,6 +5,9 @@
 //   wrongmagic  opens succeed with the right format flag but a wrong magic
 //   endless     every walk delivers one more entry and is never done
 //   addfails    every add answers a generic error
+//   writefails  lookups and removals succeed, batches begin, and every commit fails as a full
+//               disk would (in the other modes a batch is refused, and the store goes on
+//               without)
 // The wide-only build opens any file; it reports the new format only for a ".qpb" name.
 // Opens hold a real handle on the file, so the store's close can be checked.
 #include "engine/include/PhonebookEngine.h"
@@ -93,6 +96,17 @@ template <class Record> void Add(Record* rec, int* rc) {
     *rc = PB_OK;
 }
 
+// A lookup: in the writefails mode every id is an entry (so that removals go ahead), in the
+// others nothing is found.
+template <class Record> int Found(Record* rec, uint16_t id) {
+    if (Mode() != "writefails")
+        return PB_NOT_FOUND;
+    rec->id = id;
+    rec->kind = PB_KIND_ENTRY;
+    rec->memberCount = 0;
+    return PB_OK;
+}
+
 } // namespace
 
 #define FAKE_EXPORT extern "C" __declspec(dllexport)
@@ -127,9 +141,9 @@ FAKE_EXPORT int WPbFindFirstOrNext2(WPBHEADER*, WPBE* rec, const void*, uint16_t
 FAKE_EXPORT void WPbAddEntry(WPBHEADER*, WPBE* rec, int* rc) {
     Add(rec, rc);
 }
-FAKE_EXPORT void WPbGetEntry(WPBHEADER*, WPBE*, const char16_t*, const char16_t*, uint16_t, int* rc) {
+FAKE_EXPORT void WPbGetEntry(WPBHEADER*, WPBE* rec, const char16_t*, const char16_t*, uint16_t id, int* rc) {
     ++lookupCalls;
-    *rc = PB_NOT_FOUND;
+    *rc = Found(rec, id);
 }
 FAKE_EXPORT void WPbAddToGroup(WPBHEADER*, uint16_t, uint16_t, int* rc) {
     ++lookupCalls;
@@ -139,7 +153,16 @@ FAKE_EXPORT void WPbModifyEntry(WPBHEADER*, uint16_t, WPBE*, int* rc) {
     *rc = PB_ERROR;
 }
 FAKE_EXPORT void WPbRemoveEntry(WPBHEADER*, uint16_t, int* rc) {
-    *rc = PB_ERROR;
+    *rc = Mode() == "writefails" ? PB_OK : PB_ERROR;
+}
+FAKE_EXPORT void WPbBeginBatch(WPBHEADER*, int* rc) {
+    *rc = Mode() == "writefails" ? PB_OK : PB_ERROR;
+}
+FAKE_EXPORT void WPbCommitBatch(WPBHEADER*, int* rc) {
+    *rc = PB_IO_ERROR;
+}
+FAKE_EXPORT void WPbAbandonBatch(WPBHEADER*, int* rc) {
+    *rc = PB_OK;
 }
 FAKE_EXPORT void WPbRemoveFromGroup(WPBHEADER*, uint16_t, uint16_t, int* rc) {
     *rc = PB_ERROR;
@@ -167,9 +190,9 @@ FAKE_EXPORT int PbFindFirstOrNext2(PBHEADER*, PBE* rec, const void*, uint16_t* p
 FAKE_EXPORT void PbAddEntry(PBHEADER*, PBE* rec, int* rc) {
     Add(rec, rc);
 }
-FAKE_EXPORT void PbGetEntry(PBHEADER*, PBE*, const char*, const char*, uint16_t, int* rc) {
+FAKE_EXPORT void PbGetEntry(PBHEADER*, PBE* rec, const char*, const char*, uint16_t id, int* rc) {
     ++lookupCalls;
-    *rc = PB_NOT_FOUND;
+    *rc = Found(rec, id);
 }
 FAKE_EXPORT void PbAddToGroup(PBHEADER*, uint16_t, uint16_t, int* rc) {
     ++lookupCalls;
@@ -179,7 +202,16 @@ FAKE_EXPORT void PbModifyEntry(PBHEADER*, uint16_t, PBE*, int* rc) {
     *rc = PB_ERROR;
 }
 FAKE_EXPORT void PbRemoveEntry(PBHEADER*, uint16_t, int* rc) {
-    *rc = PB_ERROR;
+    *rc = Mode() == "writefails" ? PB_OK : PB_ERROR;
+}
+FAKE_EXPORT void PbBeginBatch(PBHEADER*, int* rc) {
+    *rc = Mode() == "writefails" ? PB_OK : PB_ERROR;
+}
+FAKE_EXPORT void PbCommitBatch(PBHEADER*, int* rc) {
+    *rc = PB_IO_ERROR;
+}
+FAKE_EXPORT void PbAbandonBatch(PBHEADER*, int* rc) {
+    *rc = PB_OK;
 }
 FAKE_EXPORT void PbRemoveFromGroup(PBHEADER*, uint16_t, uint16_t, int* rc) {
     *rc = PB_ERROR;
