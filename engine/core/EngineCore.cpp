@@ -50,12 +50,19 @@ bool Taken(const PhonebookImage& image, const Record& r, uint16_t except) {
 }
 } // namespace
 
-int EngineCore::Fresh(FileIo& io, uint64_t key, Cached*& out) {
+int EngineCore::Fresh(FileIo& io, uint64_t key, Cached*& out, bool verifyBatch) {
     static_assert(sizeof(Cached::header) == PhonebookFormat::kHeaderSize);
+    auto it = cache_.find(key);
+    // Inside a batch the header is read again only at the commit. A batch needs a read-write
+    // open, which keeps every other writer out of the file, so the read at each call could only
+    // find what it found at the begin; under Wine that read cost more than the change itself.
+    if (!verifyBatch && it != cache_.end() && it->second->batch) {
+        out = it->second.get();
+        return PB_OK;
+    }
     uint8_t header[PhonebookFormat::kHeaderSize];
     if (!io.Read(0, header, sizeof header))
         return PB_BAD_FILE;
-    auto it = cache_.find(key);
     if (it != cache_.end() && std::memcmp(it->second->header, header, sizeof header) == 0) {
         out = it->second.get();
         return PB_OK;
@@ -133,7 +140,7 @@ int EngineCore::CommitBatch(FileIo& io, uint64_t key) {
     if (it == cache_.end() || !it->second->batch)
         return PB_ERROR;
     Cached* cached = nullptr;
-    if (const int rc = Fresh(io, key, cached); rc != PB_OK) {
+    if (const int rc = Fresh(io, key, cached, true); rc != PB_OK) {
         // Another writer changed the file (PB_ERROR), or its header could not be read. Either
         // way the batch is over, as after any commit: a caller need not tell a failed read
         // from a failed write to know that nothing of it is pending any more.

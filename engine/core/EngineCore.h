@@ -89,8 +89,10 @@ private:
         bool walking = false;                   // a walk over this state has begun and not reached its end
         std::unique_ptr<Batch> batch;           // its image holds changes the file does not
     };
-    // Answers the validated cache entry for the handle, loading the file when needed.
-    int Fresh(FileIo& io, uint64_t key, Cached*& out);
+    // Answers the validated cache entry for the handle, loading the file when needed. A handle
+    // with an open batch is answered from the cache unless `verifyBatch` (the commit) asks for
+    // the file's header to be compared first.
+    int Fresh(FileIo& io, uint64_t key, Cached*& out, bool verifyBatch = false);
     // The transaction a change goes into: the open batch's, or `single`, made for it alone.
     static Transaction& ChangeOf(Cached& cached, std::optional<Transaction>& single);
     // Ends a change: kept in the open batch, or committed on its own.

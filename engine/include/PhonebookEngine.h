@@ -189,8 +189,8 @@ typedef void (*PFN_PbRemoveFromGroup)(PBHEADER* header, uint16_t groupId, uint16
 //            PB_BAD_FILE when the file could not be read (the batch is over either way and
 //            the engine holds the file's state again).
 //   Abandon: PB_OK; PB_ERROR when no batch is open.
-// A change by another process seen inside a batch ends it abandoned; the call that saw it
-// answers PB_ERROR.
+// The calls inside a batch do not look at the file again; the commit does: a change by
+// another process found there ends the batch abandoned, and the commit answers PB_ERROR.
 extern "C" {
 typedef void (*PFN_WPbBeginBatch)(WPBHEADER* header, int* rc);
 typedef void (*PFN_WPbCommitBatch)(WPBHEADER* header, int* rc);

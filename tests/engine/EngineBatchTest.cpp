@@ -316,9 +316,10 @@ TEST_F(BatchTest, AGroupFilledOneMemberAtATimeIsWrittenOnce) {
     EXPECT_LE(bytes->size(), (live + PhonebookFormat::kMaxBlobSize + kGrowStep - 1) / kGrowStep * kGrowStep);
 }
 
-// Two engines over one file stand for two processes. A change by the other under an open
-// batch ends the batch: the call that sees it answers PB_ERROR, and from then on the handle
-// shows the file as the other left it, without the batch's changes.
+// Two engines over one file stand for two processes. (The DLL's read-write open keeps other
+// writers out; pbtool's files may not.) Inside the batch the calls go on with the batch's view;
+// its commit finds the other's change and ends the batch with PB_ERROR instead of writing over
+// it, and from then on the handle shows the file as the other left it.
 TEST_F(BatchTest, AChangeByAnotherWriterEndsTheBatch) {
     struct Case {
         const char* what;
@@ -362,7 +363,8 @@ TEST_F(BatchTest, AChangeByAnotherWriterEndsTheBatch) {
         uint16_t id;
         ASSERT_EQ(other.Add(otherIo, kOtherKey, Entry(u"Zoe", u"9"), id), PB_OK);
 
-        EXPECT_EQ(c.seeing(), PB_ERROR) << c.what;
+        const bool commit = std::string(c.what) == "the commit";
+        EXPECT_EQ(c.seeing(), commit ? PB_ERROR : PB_OK) << c.what;
         EXPECT_EQ(core.CommitBatch(io, kKey), PB_ERROR) << c.what << ": the batch is over";
         EXPECT_EQ(Walk(core, io, kKey), u"Anna;Zoe;") << c.what;
         EXPECT_EQ(Dump(*bytes), "1 entry|Anna|1||||\n"
