@@ -3,6 +3,9 @@
 #include "store/StoreBatch.h"
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <utility>
 
 #include "toolkit/WaitCursor.h"
 #include "platform/TextResourceLoader.h"
@@ -235,11 +238,36 @@ template <class Record> bool CPhonebook::LoadGroupOfRowAs(int row) {
 // ---- Deleting and copying -------------------------------------------------------------------
 
 template <class Record> void CPhonebook::CollectSelection(PhonebookItemList& collected, RemovalResultList* pairs) {
+    // The records of the selected rows from one walk of the phonebook, found as a lookup by the
+    // row's name and fax number finds them (an entry first, else a group of that name): a
+    // lookup per row has the engine check the file each time, which under Wine cost more than
+    // deleting a thousand rows.
+    PhonebookItemList all;
+    std::map<std::pair<std::wstring, std::wstring>, size_t> entries;
+    std::map<std::wstring, size_t> groups;
+    store.WalkRecords(std::function<void(const Record&)>([&](const Record& record) {
+        if (record.kind == PB_KIND_GROUP)
+            groups.emplace(NameOf(record), all.Size());
+        else
+            entries.emplace(std::make_pair(NameOf(record), FaxOf(record)), all.Size());
+        store.AppendItem(all, record);
+    }));
     ScratchRecord<Record> scratch(store);
     for (int row = entryList->GetNextSelected(0); row >= 0; row = entryList->GetNextSelected(row + 1)) {
-        if (GetRowRecordAs(scratch.record, row) != PB_OK)
-            continue; // its row stays
-        store.AppendItem(collected, scratch.record);
+        const std::wstring name = GetRowName(row);
+        const std::wstring fax = GetRowFaxNumber(row);
+        const auto entry = entries.find({name, fax});
+        const auto group = fax.empty() ? groups.find(name) : groups.end();
+        if (entry != entries.end()) {
+            collected.Append(all[entry->second]);
+        } else if (group != groups.end()) {
+            collected.Append(all[group->second]);
+        } else {
+            // Not in the walk (the row is older than the file's state): as a lookup finds it.
+            if (GetRowRecordAs(scratch.record, row) != PB_OK)
+                continue; // its row stays
+            store.AppendItem(collected, scratch.record);
+        }
         if (pairs)
             pairs->push_back({row, 0});
     }

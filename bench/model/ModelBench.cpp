@@ -253,21 +253,32 @@ KindResult MeasureKind(CPhonebook& model, DWORD listStyle, const std::wstring& f
 }
 
 // Every row of a copy of `source` selected and deleted through the model, as the main window's
-// Delete does, the confirmation answered at once, until the empty list is painted. `rowsLeft`
-// receives the rows the last run left.
-Stats MeasureDeleteSelection(const std::wstring& source, const std::wstring& folder, int runs, int& rowsLeft) {
+// Delete does, until the empty list is painted. Two figures per run: from the Delete (the
+// confirmation included, which a person reads) and from the click on OK in the confirmation,
+// which is what the person then waits for. `rowsLeft` receives the rows the last run left.
+struct DeleteStats {
+    Stats afterConfirmation, withQuestion;
+};
+DeleteStats MeasureDeleteSelection(const std::wstring& source, const std::wstring& folder, int runs, int& rowsLeft) {
     ListInDialog shown(LVS_OWNERDATA);
     ListViewUIControl& list = shown.list;
     CPhonebook model(shown.dialog.Window());
     model.BindEntryList(&list);
     const std::wstring copy = folder + L"delete.qpb";
     testing_support::UiDriver driver;
-    const Stats stats = Measure(
+    std::vector<double> afterConfirmation;
+    std::chrono::steady_clock::time_point confirmed;
+    const Stats withQuestion = Measure(
         runs,
         [&] {
-            driver.ThenPress(IDOK);
+            driver.Then([&](HWND question) {
+                confirmed = std::chrono::steady_clock::now();
+                testing_support::UiDriver::Press(question, IDOK);
+            });
             model.DeleteSelection();
             UpdateWindow(list.ListWindow());
+            afterConfirmation.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - confirmed).count());
         },
         [&] {
             model.ClosePhonebook();
@@ -280,7 +291,10 @@ Stats MeasureDeleteSelection(const std::wstring& source, const std::wstring& fol
     rowsLeft = list.GetItemCount();
     model.ClosePhonebook();
     model.BindEntryList(nullptr);
-    return stats;
+    std::sort(afterConfirmation.begin(), afterConfirmation.end());
+    const Stats after{afterConfirmation[afterConfirmation.size() / 2], afterConfirmation.front(),
+                      afterConfirmation.back(), runs};
+    return {after, withQuestion};
 }
 
 int Argument(int argc, wchar_t** argv, const wchar_t* name, int fallback) {
@@ -327,7 +341,7 @@ int wmain(int argc, wchar_t** argv) {
 
     int status = 0;
     std::vector<Row> table;
-    std::vector<std::pair<int, Stats>> deletes; // rows, and the time to delete them all
+    std::vector<std::pair<int, DeleteStats>> deletes; // rows, and the times to delete them all
     std::vector<int> sizes{100, 500, records};
     sizes.erase(std::remove_if(sizes.begin(), sizes.end(), [&](int n) { return n > records; }), sizes.end());
     sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
@@ -366,9 +380,14 @@ int wmain(int argc, wchar_t** argv) {
     }
     PrintTable(table);
     std::printf("\n%-16s %7s %10s %10s %10s\n", "task", "rows", "median ms", "min ms", "max ms");
+    // DeleteSelection: from OK in the confirmation to the painted list; +question: from the
+    // Delete, the confirmation's own showing included.
     for (const auto& [rows, stats] : deletes)
-        std::printf("%-16s %7d %10.1f %10.1f %10.1f\n", "DeleteSelection", rows, stats.median, stats.min,
-                    stats.max);
+        std::printf("%-16s %7d %10.1f %10.1f %10.1f\n", "DeleteSelection", rows, stats.afterConfirmation.median,
+                    stats.afterConfirmation.min, stats.afterConfirmation.max);
+    for (const auto& [rows, stats] : deletes)
+        std::printf("%-16s %7d %10.1f %10.1f %10.1f\n", "+question", rows, stats.withQuestion.median,
+                    stats.withQuestion.min, stats.withQuestion.max);
     for (const auto& r : table)
         if (r.differences != 0)
             status = 1;
