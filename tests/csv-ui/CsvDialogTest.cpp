@@ -1484,25 +1484,28 @@ TEST_F(CsvDialogTest, ALongImportCanBeCancelledAndKeepsWhatWasAdded) {
             VCardImportRun::progressAfter = vcardBefore;
         }
     } windowAtOnce;
-    constexpr int kRecords = 900;
+    // The window hears Cancel once its first tick (at most a quarter of a second of work) is
+    // over: the files are long enough to outlast it many times, most of their records refused by
+    // the full phonebook.
     const struct {
+        int records;
         const wchar_t* file;
         std::string (*record)(int i);
         unsigned title, progressText, cancelledFormat;
     } cases[] = {
-        {L"many.vcf",
+        {30000, L"many.vcf",
          [](int i) {
              return "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Contact " + std::to_string(i) + "\r\nTEL;TYPE=FAX:555 " +
                     std::to_string(1000 + i) + "\r\nEND:VCARD\r\n";
          },
          TextId::VCardImportTitle, TextId::VCardProgressText, TextId::VCardCancelledFormat},
-        {L"many.csv", [](int i) { return "Contact " + std::to_string(i) + ",555" + std::to_string(1000 + i) + "\r\n"; },
+        {100000, L"many.csv", [](int i) { return "Contact " + std::to_string(i) + ",555" + std::to_string(1000 + i) + "\r\n"; },
          TextId::CsvImportTitle, TextId::CsvProgressText, TextId::CsvCancelledFormat},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Utf8(c.file));
         std::string bytes;
-        for (int i = 0; i < kRecords; ++i)
+        for (int i = 0; i < c.records; ++i)
             bytes += c.record(i);
         const std::wstring file = files.File(c.file);
         WriteBytes(file, bytes);
@@ -1527,7 +1530,7 @@ TEST_F(CsvDialogTest, ALongImportCanBeCancelledAndKeepsWhatWasAdded) {
         EXPECT_TRUE(vcard ? dialog.vcardCounts.cancelled : dialog.counters.cancelled);
         const int added = vcard ? dialog.vcardCounts.added : dialog.counters.added;
         EXPECT_GT(added, 0);
-        EXPECT_LT(added, kRecords);
+        EXPECT_LT(added, c.records);
         EXPECT_EQ(static_cast<int>(Stored().size()), added);
         EXPECT_NE(notice.Message().find(pb::FormatW(Text(c.cancelledFormat), {added})), std::wstring::npos)
             << Utf8(notice.Message());
