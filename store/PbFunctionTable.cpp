@@ -3,21 +3,27 @@
 #include "platform/OperatingSystem.h"
 
 #include <cstring>
+#include <vector>
+
+bool ResolveExportsInto(const OperatingSystem& module, const char* const* names, int count, void* table) {
+    std::vector<FARPROC> procs(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        procs[i] = module.GetProcedure(names[i]);
+        if (!procs[i])
+            return false;
+    }
+    // The members are function pointers in the order of the names; copying the resolved
+    // addresses into them one by one keeps that order in one place (the export-name arrays).
+    std::memcpy(table, procs.data(), procs.size() * sizeof(FARPROC));
+    return true;
+}
 
 template <class Char>
 std::unique_ptr<PbFunctionTable<Char>> PbFunctionTable<Char>::Resolve(const OperatingSystem& module) {
-    const char* const* names = Wide ? PB_WIDE_EXPORTS : PB_NARROW_EXPORTS;
-    FARPROC procs[PB_TABLE_SIZE];
-    for (int i = 0; i < PB_TABLE_SIZE; ++i) {
-        procs[i] = module.GetProcedure(names[i]);
-        if (!procs[i])
-            return nullptr;
-    }
-    // The members are eleven function pointers in table order; copying the resolved addresses
-    // into them one by one keeps that order in one place (the export-name arrays).
+    static_assert(sizeof(PbFunctionTable) == PB_TABLE_SIZE * sizeof(FARPROC));
     auto table = std::make_unique<PbFunctionTable>();
-    static_assert(sizeof(procs) == sizeof(PbFunctionTable));
-    std::memcpy(static_cast<void*>(table.get()), procs, sizeof(procs));
+    if (!ResolveExportsInto(module, Wide ? PB_WIDE_EXPORTS : PB_NARROW_EXPORTS, PB_TABLE_SIZE, table.get()))
+        return nullptr;
     return table;
 }
 

@@ -10,6 +10,10 @@
 
 class OperatingSystem;
 
+// Resolves `count` exports by name from the module into `table`, a struct of exactly `count`
+// function pointers in the order of `names`. False, and `table` untouched, when any is missing.
+bool ResolveExportsInto(const OperatingSystem& module, const char* const* names, int count, void* table);
+
 template <class Char> struct PbFunctionTable {
     static_assert(std::is_same_v<Char, char16_t> || std::is_same_v<Char, char>);
     static constexpr bool Wide = std::is_same_v<Char, char16_t>;

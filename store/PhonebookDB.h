@@ -278,7 +278,10 @@ private:
     template <class Char> int EndBatchAs(bool commit);
     template <class Char> void SetSearchPatternAs(const std::wstring& filter);
     template <class Char> void EnumerateAs(PhonebookItemList& list, bool includeGroups);
-    template <class Char> void WalkRecordsAs(const std::function<void(const RecordOf<Char>&)>& visit);
+    // Walks the open phonebook's records matching `pattern` (every record when null) until
+    // `visit` answers false.
+    template <class Char>
+    void WalkAs(const void* pattern, const std::function<bool(const RecordOf<Char>&)>& visit);
     template <class Char>
     int GetEntryAs(RecordOf<Char>& record, const std::wstring& name, const std::wstring& fax, uint16_t id);
     template <class Char> int AddEntryAs(RecordOf<Char>& record, bool showMessages);

@@ -155,6 +155,24 @@ void PhonebookDB::Enumerate(PhonebookItemList& list, bool includeGroups) {
 template <class Char> void PhonebookDB::EnumerateAs(PhonebookItemList& list, bool includeGroups) {
     list.Reserve(ListingReserve);
     list.Clear();
+    WalkAs<Char>(PatternFor<Char>().EngineArgument(), [&](const RecordOf<Char>& record) {
+        if (record.kind == PB_KIND_ENTRY || includeGroups)
+            AppendItem(list, record);
+        return list.Size() <= static_cast<std::size_t>(EnumerateLimit);
+    });
+}
+
+void PhonebookDB::WalkRecords(const std::function<void(const PBE&)>& visit) {
+    if (!isNewFormat)
+        WalkAs<char>(nullptr, [&](const PBE& record) { return visit(record), true; });
+}
+void PhonebookDB::WalkRecords(const std::function<void(const WPBE&)>& visit) {
+    if (isNewFormat)
+        WalkAs<char16_t>(nullptr, [&](const WPBE& record) { return visit(record), true; });
+}
+
+template <class Char>
+void PhonebookDB::WalkAs(const void* pattern, const std::function<bool(const RecordOf<Char>&)>& visit) {
     if (!LoadEngine() || HeaderFor<Char>().file == -1 || !TableFor<Char>())
         return;
     RecordOf<Char> record{};
@@ -165,39 +183,12 @@ template <class Char> void PhonebookDB::EnumerateAs(PhonebookItemList& list, boo
     // engine that never says so from hanging the window.
     for (int calls = 0; calls <= 0xFFFF && done == 0; ++calls) {
         ResetRecord(record);
-        const int found = TableFor<Char>()->FindFirstOrNext2(
-            &HeaderFor<Char>(), &record, PatternFor<Char>().EngineArgument(), &position, &done);
-        if (found && (record.kind == PB_KIND_ENTRY || includeGroups)) {
-            AppendItem(list, record);
-            if (list.Size() > static_cast<std::size_t>(EnumerateLimit))
-                break;
-        }
-    }
-    FreeRecord(record);
-}
-
-void PhonebookDB::WalkRecords(const std::function<void(const PBE&)>& visit) {
-    if (!isNewFormat)
-        WalkRecordsAs<char>(visit);
-}
-void PhonebookDB::WalkRecords(const std::function<void(const WPBE&)>& visit) {
-    if (isNewFormat)
-        WalkRecordsAs<char16_t>(visit);
-}
-
-template <class Char>
-void PhonebookDB::WalkRecordsAs(const std::function<void(const RecordOf<Char>&)>& visit) {
-    if (!LoadEngine() || HeaderFor<Char>().file == -1 || !TableFor<Char>())
-        return;
-    RecordOf<Char> record{};
-    InitRecord(record);
-    uint16_t position = PB_POSITION_FIRST;
-    int done = 0;
-    // As in a listing: a sound engine is done within 65536 calls.
-    for (int calls = 0; calls <= 0xFFFF && done == 0; ++calls) {
-        ResetRecord(record);
-        if (TableFor<Char>()->FindFirstOrNext(&HeaderFor<Char>(), &record, &position, &done))
-            visit(record);
+        // Without a pattern the walk that takes none, which every engine has.
+        const int found =
+            pattern ? TableFor<Char>()->FindFirstOrNext2(&HeaderFor<Char>(), &record, pattern, &position, &done)
+                    : TableFor<Char>()->FindFirstOrNext(&HeaderFor<Char>(), &record, &position, &done);
+        if (found && !visit(record))
+            break;
     }
     FreeRecord(record);
 }
