@@ -12,6 +12,7 @@
 #include "model/ListViewUIControl.h"
 #include "platform/ActivationScope.h"
 #include "platform/RegistryKey.h"
+#include "platform/ShellApi.h"
 #include "platform/TextResourceLoader.h"
 #include "resources/ResourceIds.h"
 #include "toolkit/AddButtonTooltip.h"
@@ -400,15 +401,18 @@ void CPhoneBookDlg::OnSize(int clientWidth) {
 }
 
 void CPhoneBookDlg::OnDropFiles(HDROP drop) {
-    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    const ShellApi& shell = ShellApi::Get();
+    if (!shell.DragQueryFileW || !shell.DragFinish)
+        return; // without the shell there is no reading the drop, nor releasing it
+    const UINT count = shell.DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     std::wstring path;
     if (count == 1) {
-        const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
+        const UINT length = shell.DragQueryFileW(drop, 0, nullptr, 0);
         std::vector<wchar_t> buffer(length + 1);
-        DragQueryFileW(drop, 0, buffer.data(), length + 1);
+        shell.DragQueryFileW(drop, 0, buffer.data(), length + 1);
         path = buffer.data();
     }
-    DragFinish(drop);
+    shell.DragFinish(drop);
     if (count != 1 || !model)
         return;
     // Contacts of another program are imported, after the person has seen the import dialog;
