@@ -225,9 +225,11 @@ void CPhoneBookDlg::OnInitDialog() {
     model = std::make_unique<CPhonebook>(window);
     model->BindEntryList(listControl.get());
 
+    std::vector<ButtonTip> tips;
+    tips.reserve(kButtonCount);
     for (int controlId : kTooltipOrder)
-        AddButtonTooltip(GetDlgItem(window, controlId),
-                         TextResourceLoader::LoadStringW(SpecOf(controlId)->textId));
+        tips.push_back({GetDlgItem(window, controlId), TextResourceLoader::LoadStringW(SpecOf(controlId)->textId)});
+    AddButtonTooltips(window, tips);
 
     SetWindowTexts();
 
