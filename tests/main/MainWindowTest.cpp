@@ -413,6 +413,65 @@ TEST_F(MainWindowTest, WritablePhonebookFromTheCommandLineIsListedSortedAndEdita
         EXPECT_FALSE(Enabled(id)) << id;
 }
 
+// The tooltip control of the window's own thread that `owner` owns, or null.
+HWND TooltipOwnedBy(HWND owner) {
+    struct Search {
+        HWND owner;
+        HWND found;
+    } search{owner, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND candidate, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            wchar_t name[64] = {};
+            GetClassNameW(candidate, name, 64);
+            if (GetWindow(candidate, GW_OWNER) != s->owner || lstrcmpiW(name, TOOLTIPS_CLASSW) != 0)
+                return TRUE;
+            s->found = candidate;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The tip a tooltip control holds for a button.
+std::wstring TipOf(HWND tooltip, HWND button) {
+    wchar_t text[512] = {};
+    TOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = button;
+    tool.uId = 1;
+    tool.lpszText = text;
+    SendMessageW(tooltip, TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&tool));
+    return text;
+}
+
+// The tooltips are made once the window is up, off the way to its first paint: one control
+// holds the tip of every button, named as the button is.
+TEST_F(MainWindowTest, ButtonTooltipsComeOnceTheWindowIsUp) {
+    Start(MakeBook(L"tips.qpb", kNames));
+    // Only the window's timer messages go through: anything else pending would activate the
+    // hidden window, and the UI driver would take it for a dialog to answer.
+    HWND tooltip = nullptr;
+    const ULONGLONG deadline = GetTickCount64() + 20000;
+    while (!(tooltip = TooltipOwnedBy(window)) && GetTickCount64() < deadline) {
+        MSG msg;
+        if (PeekMessageW(&msg, window, WM_TIMER, WM_TIMER, PM_REMOVE))
+            DispatchMessageW(&msg);
+        else
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_TIMER);
+    }
+    ASSERT_NE(tooltip, nullptr) << "a tooltip control owned by the main window";
+    const int buttons[] = {IDC_HELP_BUTTON, IDC_NEW_ENTRY_BUTTON, IDC_NEW_GROUP_BUTTON,
+                           IDC_EDIT_BUTTON, IDC_DELETE_BUTTON,    IDC_MENU_BUTTON};
+    for (int id : buttons) {
+        EXPECT_FALSE(TextOf(Item(id)).empty()) << id;
+        EXPECT_EQ(TipOf(tooltip, Item(id)), TextOf(Item(id))) << id;
+    }
+    // The copy button went with the first word of the list about a writable phonebook.
+    EXPECT_EQ(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0), static_cast<LRESULT>(std::size(buttons)));
+}
+
 TEST_F(MainWindowTest, ReadOnlyStartOffersNoConversionAndKeepsTheCopyButton) {
     const std::wstring book = MakeBook(L"driver.pb", kNames, true);
     MainWindow& main = Start(book, true);

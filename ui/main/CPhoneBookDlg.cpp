@@ -33,6 +33,8 @@ constexpr int kButtonWidth = 21;
 constexpr int kButtonHeight = 22;
 constexpr int kImageBoxWidth = 14;
 constexpr int kImageBoxHeight = 13;
+// Fires once, after the first paint: a timer message comes only when nothing is left to paint.
+constexpr UINT_PTR kAfterFirstPaintTimer = 1;
 const wchar_t kSizeKeyPrefix[] = L"Software\\Quilo\\";
 const wchar_t kSizeValueX[] = L"InitSize_X";
 const wchar_t kSizeValueY[] = L"InitSize_Y";
@@ -174,6 +176,12 @@ INT_PTR CPhoneBookDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DROPFILES:
         OnDropFiles(reinterpret_cast<HDROP>(wParam));
         break;
+    case WM_TIMER:
+        if (wParam == kAfterFirstPaintTimer) {
+            KillTimer(window, kAfterFirstPaintTimer);
+            AddTooltips();
+        }
+        break;
     case WM_CLOSE:
         OnClose();
         break;
@@ -225,11 +233,10 @@ void CPhoneBookDlg::OnInitDialog() {
     model = std::make_unique<CPhonebook>(window);
     model->BindEntryList(listControl.get());
 
-    std::vector<ButtonTip> tips;
-    tips.reserve(kButtonCount);
-    for (int controlId : kTooltipOrder)
-        tips.push_back({GetDlgItem(window, controlId), TextResourceLoader::LoadStringW(SpecOf(controlId)->textId)});
-    AddButtonTooltips(window, tips);
+    // Nobody sees a tooltip before the window is up: its control is made once the window is
+    // painted, off the way to the first paint.
+    if (!SetTimer(window, kAfterFirstPaintTimer, 0, nullptr))
+        AddTooltips();
 
     SetWindowTexts();
 
@@ -248,6 +255,14 @@ void CPhoneBookDlg::OnInitDialog() {
         Enable(window, IDC_NEW_GROUP_BUTTON, false);
     }
     SetTitle();
+}
+
+void CPhoneBookDlg::AddTooltips() {
+    std::vector<ButtonTip> tips;
+    tips.reserve(kButtonCount);
+    for (int controlId : kTooltipOrder)
+        tips.push_back({GetDlgItem(window, controlId), TextResourceLoader::LoadStringW(SpecOf(controlId)->textId)});
+    AddButtonTooltips(window, tips);
 }
 
 void CPhoneBookDlg::SetWindowTexts() {

@@ -72,6 +72,8 @@ private:
     INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     void OnInitDialog();
+    // One tooltip control for the buttons (see OnInitDialog for when).
+    void AddTooltips();
     SIZE InitialSize() const;
     void OnCommand(int id, int code);
     // True when the list asked for rows and its answer is in DWLP_MSGRESULT.
