@@ -17,6 +17,7 @@
 #include "resources/ResourceIds.h"
 #include "toolkit/AddButtonTooltip.h"
 #include "toolkit/DialogFailure.h"
+#include "toolkit/LayOutBeforeShowing.h"
 
 namespace {
 
@@ -255,6 +256,8 @@ void CPhoneBookDlg::OnInitDialog() {
         Enable(window, IDC_NEW_GROUP_BUTTON, false);
     }
     SetTitle();
+    // The window is not shown yet: the list's scroll bars come now, drawing nothing.
+    LayOutBeforeShowing(GetDlgItem(window, IDC_ENTRY_LIST));
 }
 
 void CPhoneBookDlg::AddTooltips() {
