@@ -413,22 +413,21 @@ TEST_F(MainWindowTest, WritablePhonebookFromTheCommandLineIsListedSortedAndEdita
         EXPECT_FALSE(Enabled(id)) << id;
 }
 
-// The tooltip control of the window's own thread that `owner` owns, or null.
-HWND TooltipOwnedBy(HWND owner) {
+// The tooltip controls of the test's own thread that `owner` owns.
+std::vector<HWND> TooltipsOwnedBy(HWND owner) {
     struct Search {
         HWND owner;
-        HWND found;
-    } search{owner, nullptr};
+        std::vector<HWND> found;
+    } search{owner, {}};
     EnumThreadWindows(
         GetCurrentThreadId(),
         [](HWND candidate, LPARAM param) -> BOOL {
             auto* s = reinterpret_cast<Search*>(param);
             wchar_t name[64] = {};
             GetClassNameW(candidate, name, 64);
-            if (GetWindow(candidate, GW_OWNER) != s->owner || lstrcmpiW(name, TOOLTIPS_CLASSW) != 0)
-                return TRUE;
-            s->found = candidate;
-            return FALSE;
+            if (GetWindow(candidate, GW_OWNER) == s->owner && lstrcmpiW(name, TOOLTIPS_CLASSW) == 0)
+                s->found.push_back(candidate);
+            return TRUE;
         },
         reinterpret_cast<LPARAM>(&search));
     return search.found;
@@ -446,30 +445,29 @@ std::wstring TipOf(HWND tooltip, HWND button) {
     return text;
 }
 
-// The tooltips are made once the window is up, off the way to its first paint: one control
-// holds the tip of every button, named as the button is.
-TEST_F(MainWindowTest, ButtonTooltipsComeOnceTheWindowIsUp) {
+// The buttons' tooltip control is made when the mouse first comes over the window, not on the
+// way to the first paint: one control holds the tip of every button, named as the button is.
+TEST_F(MainWindowTest, ButtonTooltipsComeWithTheMouse) {
     Start(MakeBook(L"tips.qpb", kNames));
-    // Only the window's timer messages go through: anything else pending would activate the
-    // hidden window, and the UI driver would take it for a dialog to answer.
-    HWND tooltip = nullptr;
-    const ULONGLONG deadline = GetTickCount64() + 20000;
-    while (!(tooltip = TooltipOwnedBy(window)) && GetTickCount64() < deadline) {
-        MSG msg;
-        if (PeekMessageW(&msg, window, WM_TIMER, WM_TIMER, PM_REMOVE))
-            DispatchMessageW(&msg);
-        else
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_TIMER);
-    }
-    ASSERT_NE(tooltip, nullptr) << "a tooltip control owned by the main window";
+    EXPECT_TRUE(TooltipsOwnedBy(window).empty()) << "no tooltip control before the mouse comes";
+
+    // A button passes the question of its cursor to its dialog, as each mouse move over it does.
+    const LPARAM mouseMove = MAKELPARAM(HTCLIENT, WM_MOUSEMOVE);
+    SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(Item(IDC_HELP_BUTTON)), mouseMove);
+    const std::vector<HWND> tooltips = TooltipsOwnedBy(window);
+    ASSERT_EQ(tooltips.size(), 1u) << "one tooltip control owned by the main window";
     const int buttons[] = {IDC_HELP_BUTTON, IDC_NEW_ENTRY_BUTTON, IDC_NEW_GROUP_BUTTON,
                            IDC_EDIT_BUTTON, IDC_DELETE_BUTTON,    IDC_MENU_BUTTON};
     for (int id : buttons) {
         EXPECT_FALSE(TextOf(Item(id)).empty()) << id;
-        EXPECT_EQ(TipOf(tooltip, Item(id)), TextOf(Item(id))) << id;
+        EXPECT_EQ(TipOf(tooltips[0], Item(id)), TextOf(Item(id))) << id;
     }
     // The copy button went with the first word of the list about a writable phonebook.
-    EXPECT_EQ(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0), static_cast<LRESULT>(std::size(buttons)));
+    EXPECT_EQ(SendMessageW(tooltips[0], TTM_GETTOOLCOUNT, 0, 0), static_cast<LRESULT>(std::size(buttons)));
+
+    // Later moves find the control there and make no other.
+    SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(Item(IDC_MENU_BUTTON)), mouseMove);
+    EXPECT_EQ(TooltipsOwnedBy(window), tooltips);
 }
 
 TEST_F(MainWindowTest, ReadOnlyStartOffersNoConversionAndKeepsTheCopyButton) {

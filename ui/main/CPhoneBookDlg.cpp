@@ -34,8 +34,6 @@ constexpr int kButtonWidth = 21;
 constexpr int kButtonHeight = 22;
 constexpr int kImageBoxWidth = 14;
 constexpr int kImageBoxHeight = 13;
-// Fires once, after the first paint: a timer message comes only when nothing is left to paint.
-constexpr UINT_PTR kAfterFirstPaintTimer = 1;
 const wchar_t kSizeKeyPrefix[] = L"Software\\Quilo\\";
 const wchar_t kSizeValueX[] = L"InitSize_X";
 const wchar_t kSizeValueY[] = L"InitSize_Y";
@@ -177,11 +175,12 @@ INT_PTR CPhoneBookDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DROPFILES:
         OnDropFiles(reinterpret_cast<HDROP>(wParam));
         break;
-    case WM_TIMER:
-        if (wParam == kAfterFirstPaintTimer) {
-            KillTimer(window, kAfterFirstPaintTimer);
+    case WM_SETCURSOR:
+        // The mouse has come over the window (a control passes the question to its dialog
+        // before it moves the cursor): from now on a button's tip may be wanted. The control is
+        // made before the move reaches the button, so it follows that move already.
+        if (!tooltip)
             AddTooltips();
-        }
         break;
     case WM_CLOSE:
         OnClose();
@@ -234,10 +233,8 @@ void CPhoneBookDlg::OnInitDialog() {
     model = std::make_unique<CPhonebook>(window);
     model->BindEntryList(listControl.get());
 
-    // Nobody sees a tooltip before the window is up: its control is made once the window is
-    // painted, off the way to the first paint.
-    if (!SetTimer(window, kAfterFirstPaintTimer, 0, nullptr))
-        AddTooltips();
+    // The buttons' tooltip control is made when the mouse first comes over the window (see
+    // WM_SETCURSOR), off the way to the first paint; a start by keyboard never needs it.
 
     SetWindowTexts();
 
@@ -265,7 +262,7 @@ void CPhoneBookDlg::AddTooltips() {
     tips.reserve(kButtonCount);
     for (int controlId : kTooltipOrder)
         tips.push_back({GetDlgItem(window, controlId), TextResourceLoader::LoadStringW(SpecOf(controlId)->textId)});
-    AddButtonTooltips(window, tips);
+    tooltip = AddButtonTooltips(window, tips);
 }
 
 void CPhoneBookDlg::SetWindowTexts() {

@@ -44,6 +44,7 @@ public:
     static int LocationOf(const std::wstring& path, bool openReadOnly);
 
     HWND window = nullptr;
+    HWND tooltip = nullptr; // the buttons' tooltip control, once made
     int phonebookLocation = kLocationNone;
     HICON icon = nullptr;
     std::unique_ptr<CPhonebook> model;
@@ -72,7 +73,7 @@ private:
     INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     void OnInitDialog();
-    // One tooltip control for the buttons (see OnInitDialog for when).
+    // One tooltip control for the buttons, made when the mouse first comes over the window.
     void AddTooltips();
     SIZE InitialSize() const;
     void OnCommand(int id, int code);
