@@ -221,8 +221,10 @@ void CPhoneBookDlg::OnInitDialog() {
         AppendMenuW(systemMenu, MF_STRING, ID_SYSMENU_ABOUT, aboutText.c_str());
     }
 
+    // The big icon only: the system makes the caption's small copy of it, as it scaled the same
+    // icon given as the small one. Under Wine every icon set hands both icons to the X server
+    // again, which cost a second time at every start.
     SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-    SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
     const SIZE size = InitialSize();
     SetWindowPos(window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
