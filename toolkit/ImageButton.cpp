@@ -40,7 +40,8 @@ bool ImageButton::LoadImages(UINT normalId, UINT disabledId) {
     normalImage_.Release();
     disabledImage_.Release();
     normalImageId_ = ProgramHasBitmap(normalId) ? normalId : 0;
-    disabledImageId_ = normalImageId_ != 0 && disabledId != 0 && ProgramHasBitmap(disabledId) ? disabledId : 0;
+    disabledImageId_ =
+        normalImageId_ != 0 && disabledId != 0 && ProgramHasBitmap(disabledId) ? disabledId : 0;
     if (button_)
         InvalidateRect(button_, nullptr, TRUE);
     return normalImageId_ != 0 && (disabledId == 0 || disabledImageId_ != 0);

@@ -82,7 +82,8 @@ bool TransparentBitmap::BuildMask() {
             if (transparent)
                 maskBits[static_cast<size_t>(y) * maskStride + static_cast<size_t>(x) / 8] |=
                     static_cast<BYTE>(0x80 >> (x % 8));
-            ink[at] = transparent ? RGBQUAD{0, 0, 0, 0} : RGBQUAD{pixel.rgbBlue, pixel.rgbGreen, pixel.rgbRed, 0};
+            ink[at] =
+                transparent ? RGBQUAD{0, 0, 0, 0} : RGBQUAD{pixel.rgbBlue, pixel.rgbGreen, pixel.rgbRed, 0};
         }
     }
     mask_ = CreateBitmap(width, height, 1, 1, maskBits.data());

@@ -53,7 +53,8 @@ std::vector<std::string> ImportedLibraries(const std::wstring& path, std::string
     // Addresses in the import directory are those of the loaded image: find their place in the
     // file through the section that holds them.
     std::vector<IMAGE_SECTION_HEADER> sections(nt.FileHeader.NumberOfSections);
-    const size_t sectionTable = static_cast<size_t>(dos.e_lfanew) + offsetof(IMAGE_NT_HEADERS64, OptionalHeader) +
+    const size_t sectionTable = static_cast<size_t>(dos.e_lfanew) +
+                                offsetof(IMAGE_NT_HEADERS64, OptionalHeader) +
                                 nt.FileHeader.SizeOfOptionalHeader;
     if (!at(sectionTable, sections.size() * sizeof(IMAGE_SECTION_HEADER))) {
         error = "section table cut short";
@@ -83,14 +84,16 @@ std::vector<std::string> ImportedLibraries(const std::wstring& path, std::string
             error = "an import's name lies outside the file";
             return {};
         }
-        names.push_back(Lower(std::string(bytes.data() + name, strnlen(bytes.data() + name, bytes.size() - name))));
+        names.push_back(
+            Lower(std::string(bytes.data() + name, strnlen(bytes.data() + name, bytes.size() - name))));
     }
     return names;
 }
 
 TEST(StartupImports, OnlyWhatTheFirstPaintNeeds) {
     std::string error;
-    const std::vector<std::string> imported = ImportedLibraries(testing_support::TestFolder() + L"PhoneBook.exe", error);
+    const std::vector<std::string> imported =
+        ImportedLibraries(testing_support::TestFolder() + L"PhoneBook.exe", error);
     ASSERT_FALSE(imported.empty()) << error;
     for (const std::string& library : imported)
         EXPECT_TRUE(kNeededAtStart.count(library) == 1)

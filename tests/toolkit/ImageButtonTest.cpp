@@ -175,7 +175,8 @@ TEST(AddButtonTooltips, OneControlHoldsEveryButtonsTip) {
     HWND edit = dialog.Item(kEditId);
     HWND other = dialog.Item(kOtherEditId);
     HWND tooltip = AddButtonTooltips(
-        dialog.Window(), {{button, L"Help"}, {nullptr, L"missing"}, {edit, L"Edit"}, {other, std::wstring(400, L'x')}});
+        dialog.Window(),
+        {{button, L"Help"}, {nullptr, L"missing"}, {edit, L"Edit"}, {other, std::wstring(400, L'x')}});
     ASSERT_NE(tooltip, nullptr);
     EXPECT_EQ(GetWindow(tooltip, GW_OWNER), dialog.Window());
     EXPECT_EQ(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0), 3) << "the missing button is passed over";

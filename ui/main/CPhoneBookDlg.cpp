@@ -263,7 +263,8 @@ void CPhoneBookDlg::AddTooltips() {
     std::vector<ButtonTip> tips;
     tips.reserve(kButtonCount);
     for (int controlId : kTooltipOrder)
-        tips.push_back({GetDlgItem(window, controlId), TextResourceLoader::LoadStringW(SpecOf(controlId)->textId)});
+        tips.push_back(
+            {GetDlgItem(window, controlId), TextResourceLoader::LoadStringW(SpecOf(controlId)->textId)});
     tooltip = AddButtonTooltips(window, tips);
 }
 
