@@ -4,7 +4,7 @@
 
 ResourceLoader::~ResourceLoader() {
     if (module_ != nullptr)
-        FreeLibrary(module_);
+        pb::FreeTextLibrary(module_);
 }
 
 bool ResourceLoader::LoadDll(const std::wstring& path) {
@@ -12,7 +12,7 @@ bool ResourceLoader::LoadDll(const std::wstring& path) {
     if (library == nullptr)
         return false;
     if (module_ != nullptr)
-        FreeLibrary(module_);
+        pb::FreeTextLibrary(module_);
     module_ = library;
     return true;
 }

@@ -1,20 +1,15 @@
 #include "platform/SpoolerApi.h"
 
-namespace {
+#include "platform/SystemLibrary.h"
 
-template <class F> void Resolve(HMODULE module, const char* name, F& function) {
-    function = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
+namespace {
 
 SpoolerApi Load() {
     SpoolerApi api;
-    // From the system folder only: never a winspool.drv that lies beside the program.
-    HMODULE module = LoadLibraryExW(L"winspool.drv", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (module == nullptr)
-        return api;
-    Resolve(module, "OpenPrinterW", api.OpenPrinterW);
-    Resolve(module, "ClosePrinter", api.ClosePrinter);
-    Resolve(module, "GetPrinterDriverW", api.GetPrinterDriverW);
+    const HMODULE module = pb::LoadSystemLibrary(L"winspool.drv");
+    pb::ResolveExport(module, "OpenPrinterW", api.OpenPrinterW);
+    pb::ResolveExport(module, "ClosePrinter", api.ClosePrinter);
+    pb::ResolveExport(module, "GetPrinterDriverW", api.GetPrinterDriverW);
     return api;
 }
 

@@ -2,12 +2,69 @@
 
 #include "platform/BuiltinTextLookup.h"
 
+#include <mutex>
+#include <vector>
+
 namespace pb {
+namespace {
+
+// A mapped library and how many loads share it. A process holds one or two (the language and,
+// for a moment while it changes, the one before), so a list is all the look-up needs.
+struct SharedLibrary {
+    std::wstring path;
+    HMODULE module;
+    int loads;
+};
+
+struct SharedLibraries {
+    std::mutex lock;
+    std::vector<SharedLibrary> libraries;
+};
+
+SharedLibraries& Shared() {
+    static SharedLibraries shared;
+    return shared;
+}
+
+bool SamePath(const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
+                                TRUE) == CSTR_EQUAL;
+}
+
+} // namespace
 
 HMODULE LoadTextLibrary(const std::wstring& path) {
     if (path.empty())
         return nullptr;
-    return LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    SharedLibraries& shared = Shared();
+    const std::lock_guard<std::mutex> guard(shared.lock);
+    for (SharedLibrary& library : shared.libraries) {
+        if (SamePath(library.path, path)) {
+            ++library.loads;
+            return library.module;
+        }
+    }
+    const HMODULE module =
+        LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (module != nullptr)
+        shared.libraries.push_back({path, module, 1});
+    return module;
+}
+
+void FreeTextLibrary(HMODULE library) {
+    if (library == nullptr)
+        return;
+    SharedLibraries& shared = Shared();
+    const std::lock_guard<std::mutex> guard(shared.lock);
+    for (auto it = shared.libraries.begin(); it != shared.libraries.end(); ++it) {
+        if (it->module != library)
+            continue;
+        if (--it->loads == 0) {
+            FreeLibrary(library);
+            shared.libraries.erase(it);
+        }
+        return;
+    }
 }
 
 std::wstring LoadLibraryText(HMODULE library, unsigned id) {

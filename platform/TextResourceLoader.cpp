@@ -88,6 +88,6 @@ bool TextResourceLoader::IsRightToLeftLanguage() {
 void TextResourceLoader::Reset() {
     LoaderState& state = State();
     if (state.library != nullptr)
-        FreeLibrary(state.library);
+        pb::FreeTextLibrary(state.library);
     state = LoaderState{};
 }

@@ -6,6 +6,10 @@ namespace {
 constexpr int kPushButtonPart = 1;
 constexpr int kStateNormal = 1, kStateHot = 2, kStatePressed = 3, kStateDisabled = 4, kStateDefault = 5;
 
+bool ProgramHasBitmap(UINT id) {
+    return FindResourceW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), RT_BITMAP) != nullptr;
+}
+
 void Line(HDC dc, int x0, int y0, int x1, int y1) {
     MoveToEx(dc, x0, y0, nullptr);
     LineTo(dc, x1, y1); // the end point is not drawn
@@ -33,16 +37,20 @@ void ImageButton::Detach() {
 }
 
 bool ImageButton::LoadImages(UINT normalId, UINT disabledId) {
-    if (!normalImage_.Load(normalId))
-        return false;
-    bool loaded = true;
-    if (disabledId != 0)
-        loaded = disabledImage_.Load(disabledId);
-    else
-        disabledImage_.Release();
+    normalImage_.Release();
+    disabledImage_.Release();
+    normalImageId_ = ProgramHasBitmap(normalId) ? normalId : 0;
+    disabledImageId_ =
+        normalImageId_ != 0 && disabledId != 0 && ProgramHasBitmap(disabledId) ? disabledId : 0;
     if (button_)
         InvalidateRect(button_, nullptr, TRUE);
-    return loaded;
+    return normalImageId_ != 0 && (disabledId == 0 || disabledImageId_ != 0);
+}
+
+const TransparentBitmap& ImageButton::Image(TransparentBitmap& image, UINT id) {
+    if (image.IsEmpty() && id != 0)
+        image.Load(id);
+    return image;
 }
 
 bool ImageButton::Attach(HWND dialog, HWND button) {
@@ -178,11 +186,11 @@ void ImageButton::Draw(const DRAWITEMSTRUCT& item) {
     }
 
     if (disabled)
-        disabledImage_.Draw(dc, imageLeft_, imageTop_, imageWidth_, imageHeight_);
+        Image(disabledImage_, disabledImageId_).Draw(dc, imageLeft_, imageTop_, imageWidth_, imageHeight_);
     else if (selected)
-        normalImage_.Draw(dc, imageLeft_, imageTop_ + 1, imageWidth_, imageHeight_);
+        Image(normalImage_, normalImageId_).Draw(dc, imageLeft_, imageTop_ + 1, imageWidth_, imageHeight_);
     else
-        normalImage_.Draw(dc, imageLeft_, imageTop_, imageWidth_, imageHeight_);
+        Image(normalImage_, normalImageId_).Draw(dc, imageLeft_, imageTop_, imageWidth_, imageHeight_);
 
     if (focused)
         DrawFocusRect(dc, &imageRect);

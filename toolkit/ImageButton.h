@@ -21,8 +21,10 @@ public:
     ImageButton(const ImageButton&) = delete;
     ImageButton& operator=(const ImageButton&) = delete;
 
-    // Loads the program's bitmaps `normalId` and `disabledId` (0: no disabled image). False when
-    // the normal image, or a disabled image asked for, does not load.
+    // Takes the program's bitmaps `normalId` and `disabledId` (0: no disabled image). False when
+    // the program lacks the normal image, or a disabled image asked for. Each image is read when a
+    // state that shows it is first drawn: a window's buttons show only some of their images at
+    // first (a disabled button never its normal one), and reading an image costs a mask of it.
     bool LoadImages(UINT normalId, UINT disabledId);
     // Binds the object to `button` of `dialog`: subclasses it, computes the image area from the
     // dialog's units and resizes the button to buttonWidth x buttonHeight. False when the button
@@ -47,7 +49,7 @@ public:
     HWND GetButton() const { return button_; }
     bool IsHot() const { return hot_; }
     bool IsThemed() const { return themed_; }
-    bool HasDisabledImage() const { return !disabledImage_.IsEmpty(); }
+    bool HasDisabledImage() const { return disabledImageId_ != 0; }
 
 private:
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -57,7 +59,11 @@ private:
     void DrawThemedBackground(HDC dc, const RECT& rect, UINT state) const;
     static void DrawRaisedFrame(HDC dc, const RECT& rect, bool focused);
     static void DrawPressedFrame(HDC dc, const RECT& rect);
+    // The image of `id`, read on the first call; empty when it does not load.
+    static const TransparentBitmap& Image(TransparentBitmap& image, UINT id);
 
+    UINT normalImageId_ = 0;
+    UINT disabledImageId_ = 0;
     TransparentBitmap normalImage_;
     TransparentBitmap disabledImage_;
     HWND button_ = nullptr;

@@ -1,6 +1,7 @@
 #include "toolkit/TransparentBitmap.h"
 
 #include <algorithm>
+#include <vector>
 
 TransparentBitmap::~TransparentBitmap() {
     Release();
@@ -44,35 +45,49 @@ bool TransparentBitmap::BuildMask() {
         DeleteObject(mask_);
     if (ink_)
         DeleteObject(ink_);
-    mask_ = CreateBitmap(size_.cx, size_.cy, 1, 1, nullptr);
-    HDC screen = GetDC(nullptr);
-    ink_ = CreateCompatibleBitmap(screen, size_.cx, size_.cy);
-    ReleaseDC(nullptr, screen);
-    if (!mask_ || !ink_)
+    mask_ = ink_ = nullptr;
+    const int width = size_.cx, height = size_.cy;
+    if (width <= 0 || height <= 0)
         return false;
 
-    HDC source = CreateCompatibleDC(nullptr);
-    HDC mask = CreateCompatibleDC(nullptr);
-    HDC ink = CreateCompatibleDC(nullptr);
-    HGDIOBJ oldSource = SelectObject(source, bitmap_);
-    HGDIOBJ oldMask = SelectObject(mask, mask_);
-    HGDIOBJ oldInk = SelectObject(ink, ink_);
-    // Colour to monochrome: pixels of the source's background colour become 1, all others 0.
-    SetBkColor(source, transparentColour_);
-    BitBlt(mask, 0, 0, size_.cx, size_.cy, source, 0, 0, SRCCOPY);
-    // The ink: the image with black where the mask is set. Monochrome to colour turns 1 into
-    // the target's background colour (black here) and 0 into its text colour (white).
-    BitBlt(ink, 0, 0, size_.cx, size_.cy, source, 0, 0, SRCCOPY);
-    SetBkColor(ink, RGB(0, 0, 0));
-    SetTextColor(ink, RGB(255, 255, 255));
-    BitBlt(ink, 0, 0, size_.cx, size_.cy, mask, 0, 0, SRCAND);
-    SelectObject(source, oldSource);
-    SelectObject(mask, oldMask);
-    SelectObject(ink, oldInk);
-    DeleteDC(source);
-    DeleteDC(mask);
-    DeleteDC(ink);
-    return true;
+    // The pixels as 32-bit colours, top row first, whatever the file's own format. Both images
+    // are made from them in memory: blitting through device contexts, as the mask's classic
+    // recipe does, costs a dozen drawing calls per image, and a window's first paint reads six.
+    BITMAPINFO format{};
+    format.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::vector<RGBQUAD> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    HDC memory = CreateCompatibleDC(nullptr);
+    const int rows = memory ? GetDIBits(memory, bitmap_, 0, static_cast<UINT>(height), pixels.data(), &format,
+                                        DIB_RGB_COLORS)
+                            : 0;
+    if (memory)
+        DeleteDC(memory);
+    if (rows != height)
+        return false;
+
+    // The mask: monochrome, 1 where the bitmap has the transparent colour, rows of whole words.
+    const size_t maskStride = (static_cast<size_t>(width) + 15) / 16 * 2;
+    std::vector<BYTE> maskBits(maskStride * static_cast<size_t>(height), 0);
+    // The ink: the bitmap with black where the mask is set, ready to be ORed onto a target.
+    void* inkBits = nullptr;
+    ink_ = CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &inkBits, nullptr, 0);
+    if (!ink_ || !inkBits)
+        return false;
+    auto* ink = static_cast<RGBQUAD*>(inkBits);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+            const RGBQUAD pixel = pixels[at];
+            const bool transparent = RGB(pixel.rgbRed, pixel.rgbGreen, pixel.rgbBlue) == transparentColour_;
+            if (transparent)
+                maskBits[static_cast<size_t>(y) * maskStride + static_cast<size_t>(x) / 8] |=
+                    static_cast<BYTE>(0x80 >> (x % 8));
+            ink[at] =
+                transparent ? RGBQUAD{0, 0, 0, 0} : RGBQUAD{pixel.rgbBlue, pixel.rgbGreen, pixel.rgbRed, 0};
+        }
+    }
+    mask_ = CreateBitmap(width, height, 1, 1, maskBits.data());
+    return mask_ != nullptr;
 }
 
 void TransparentBitmap::Draw(HDC target, int x, int y, int width, int height) const {

@@ -31,6 +31,10 @@ constexpr DWORD kPollMs = 1;
 constexpr UINT kAnswerTimeoutMs = 2000;
 constexpr double kBudgetMs = 300;
 constexpr double kBudgetMegabytes = 30;
+// Against the minimal window of the same run: what the program may add to what Wine costs any
+// program.
+constexpr double kBudgetRatio = 1.5;
+constexpr double kBudgetExtraMegabytes = 5;
 
 std::wstring ExeFolder() {
     wchar_t file[MAX_PATH * 4] = {};
@@ -424,6 +428,13 @@ int wmain(int argc, wchar_t** argv) {
                 kBudgetMs, oursSummary.painted.median < kBudgetMs ? "met" : "NOT MET",
                 oursSummary.painted.median, kBudgetMegabytes,
                 oursSummary.peakMb.median < kBudgetMegabytes ? "met" : "NOT MET", oursSummary.peakMb.median);
+    const double ratio =
+        minimalSummary.painted.median > 0 ? oursSummary.painted.median / minimalSummary.painted.median : 0;
+    const double extraMegabytes = oursSummary.peakMb.median - minimalSummary.peakMb.median;
+    std::printf("Against the minimal window: painted within %.1fx its time: %s (%.2fx); working set within "
+                "%.0f MB of its: %s (%+.1f MB)\n",
+                kBudgetRatio, ratio <= kBudgetRatio ? "met" : "NOT MET", ratio, kBudgetExtraMegabytes,
+                extraMegabytes <= kBudgetExtraMegabytes ? "met" : "NOT MET", extraMegabytes);
     if (killed > 0)
         std::printf("%d start(s) did not end after WM_CLOSE within %lu s and were killed.\n", killed,
                     kExitTimeoutMs / 1000);

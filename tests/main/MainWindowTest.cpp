@@ -426,6 +426,63 @@ TEST_F(MainWindowTest, WritablePhonebookFromTheCommandLineIsListedSortedAndEdita
         EXPECT_FALSE(Enabled(id)) << id;
 }
 
+// The tooltip controls of the test's own thread that `owner` owns.
+std::vector<HWND> TooltipsOwnedBy(HWND owner) {
+    struct Search {
+        HWND owner;
+        std::vector<HWND> found;
+    } search{owner, {}};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND candidate, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            wchar_t name[64] = {};
+            GetClassNameW(candidate, name, 64);
+            if (GetWindow(candidate, GW_OWNER) == s->owner && lstrcmpiW(name, TOOLTIPS_CLASSW) == 0)
+                s->found.push_back(candidate);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The tip a tooltip control holds for a button.
+std::wstring TipOf(HWND tooltip, HWND button) {
+    wchar_t text[512] = {};
+    TOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = button;
+    tool.uId = 1;
+    tool.lpszText = text;
+    SendMessageW(tooltip, TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&tool));
+    return text;
+}
+
+// The buttons' tooltip control is made when the mouse first comes over the window, not on the
+// way to the first paint: one control holds the tip of every button, named as the button is.
+TEST_F(MainWindowTest, ButtonTooltipsComeWithTheMouse) {
+    Start(MakeBook(L"tips.qpb", kNames));
+    EXPECT_TRUE(TooltipsOwnedBy(window).empty()) << "no tooltip control before the mouse comes";
+
+    // A button passes the question of its cursor to its dialog, as each mouse move over it does.
+    const LPARAM mouseMove = MAKELPARAM(HTCLIENT, WM_MOUSEMOVE);
+    SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(Item(IDC_HELP_BUTTON)), mouseMove);
+    const std::vector<HWND> tooltips = TooltipsOwnedBy(window);
+    ASSERT_EQ(tooltips.size(), 1u) << "one tooltip control owned by the main window";
+    const int buttons[] = {IDC_HELP_BUTTON, IDC_NEW_ENTRY_BUTTON, IDC_NEW_GROUP_BUTTON,
+                           IDC_EDIT_BUTTON, IDC_DELETE_BUTTON,    IDC_MENU_BUTTON};
+    for (int id : buttons) {
+        EXPECT_FALSE(TextOf(Item(id)).empty()) << id;
+        EXPECT_EQ(TipOf(tooltips[0], Item(id)), TextOf(Item(id))) << id;
+    }
+    // The copy button went with the first word of the list about a writable phonebook.
+    EXPECT_EQ(SendMessageW(tooltips[0], TTM_GETTOOLCOUNT, 0, 0), static_cast<LRESULT>(std::size(buttons)));
+
+    // Later moves find the control there and make no other.
+    SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(Item(IDC_MENU_BUTTON)), mouseMove);
+    EXPECT_EQ(TooltipsOwnedBy(window), tooltips);
+}
+
 TEST_F(MainWindowTest, ReadOnlyStartOffersNoConversionAndKeepsTheCopyButton) {
     const std::wstring book = MakeBook(L"driver.pb", kNames, true);
     MainWindow& main = Start(book, true);

@@ -1,4 +1,5 @@
 #include "platform/ResourceLoader.h"
+#include "platform/TextLibrary.h"
 #include "platform/TextResourceLoader.h"
 
 #include "lang/BuiltinTexts.h"
@@ -95,6 +96,37 @@ TEST(ResourceLoader, ServesItsOwnLibraryWithFallback) {
     ASSERT_TRUE(other.LoadDll(TestTextLibrary(L"RtlTexts.dll")));
     EXPECT_EQ(other.LoadStringW(TextId::ApplicationName), L"Test Phonebook");
     EXPECT_EQ(loader.LoadStringW(TextId::ApplicationName), L"Other Phonebook");
+}
+
+// Start-up gives the same library to the static look-ups and to the application's loader: it is
+// mapped and read once, and each holder keeps it until it lets go itself.
+TEST(TextLibrarySharing, OneMappingPerLibraryUntilItsLastHolderLetsGo) {
+    const std::wstring rtl = TestTextLibrary(L"RtlTexts.dll");
+    std::wstring upper = rtl;
+    CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
+    const HMODULE first = pb::LoadTextLibrary(rtl);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(pb::LoadTextLibrary(upper), first) << "a path names its file in any case";
+    const HMODULE plain = pb::LoadTextLibrary(TestTextLibrary(L"PlainTexts.dll"));
+    EXPECT_NE(plain, first);
+    pb::FreeTextLibrary(first);
+    EXPECT_EQ(pb::LoadLibraryText(first, TextId::ApplicationName), L"Test Phonebook");
+    pb::FreeTextLibrary(first);
+    pb::FreeTextLibrary(plain);
+    pb::FreeTextLibrary(nullptr);
+
+    TextResourceLoader::Reset();
+    ResourceLoader application;
+    ASSERT_TRUE(TextResourceLoader::Initialize(rtl, false));
+    ASSERT_TRUE(application.LoadDll(rtl));
+    // Loading the library it already holds keeps it too.
+    ASSERT_TRUE(TextResourceLoader::Initialize(rtl, false));
+    TextResourceLoader::Reset();
+    EXPECT_EQ(application.LoadStringW(TextId::ApplicationName), L"Test Phonebook");
+    ASSERT_TRUE(TextResourceLoader::Initialize(rtl, false));
+    ASSERT_TRUE(application.LoadDll(TestTextLibrary(L"PlainTexts.dll")));
+    EXPECT_EQ(TextResourceLoader::LoadStringW(TextId::ApplicationName), L"Test Phonebook");
+    TextResourceLoader::Reset();
 }
 
 } // namespace

@@ -157,4 +157,33 @@ TEST(AddButtonTooltip, AddsOneToolForTheButton) {
     EXPECT_EQ(AddButtonTooltip(nullptr, L"x"), nullptr);
 }
 
+// The tip a tooltip control holds for `window`'s tool.
+std::wstring ToolText(HWND tooltip, HWND window) {
+    wchar_t text[512] = {};
+    TOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = window;
+    tool.uId = 1;
+    tool.lpszText = text;
+    SendMessageW(tooltip, TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&tool));
+    return text;
+}
+
+TEST(AddButtonTooltips, OneControlHoldsEveryButtonsTip) {
+    TestDialog dialog;
+    HWND button = dialog.Item(kButtonId);
+    HWND edit = dialog.Item(kEditId);
+    HWND other = dialog.Item(kOtherEditId);
+    HWND tooltip = AddButtonTooltips(
+        dialog.Window(),
+        {{button, L"Help"}, {nullptr, L"missing"}, {edit, L"Edit"}, {other, std::wstring(400, L'x')}});
+    ASSERT_NE(tooltip, nullptr);
+    EXPECT_EQ(GetWindow(tooltip, GW_OWNER), dialog.Window());
+    EXPECT_EQ(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0), 3) << "the missing button is passed over";
+    EXPECT_EQ(ToolText(tooltip, button), L"Help");
+    EXPECT_EQ(ToolText(tooltip, edit), L"Edit");
+    EXPECT_EQ(ToolText(tooltip, other), std::wstring(259, L'x'));
+    EXPECT_EQ(AddButtonTooltips(nullptr, {{button, L"Help"}}), nullptr);
+}
+
 } // namespace

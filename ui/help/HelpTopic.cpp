@@ -1,12 +1,12 @@
 #include "ui/help/HelpTopic.h"
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include "ui/Application.h"
 #include "lang/TextIds.h"
 #include "platform/ActivationScope.h"
 #include "platform/NetworkInterfaces.h"
+#include "platform/ShellApi.h"
 #include "platform/TextResourceLoader.h"
 
 namespace HelpTopic {
@@ -19,7 +19,9 @@ constexpr wchar_t kPlainWebScheme[] = L"http:";
 
 void OpenWithShell(const std::wstring& target) {
     // The result is not examined: the shell reports a missing page or browser itself.
-    ShellExecuteW(nullptr, L"open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    const auto shellExecute = ShellApi::Get().ShellExecuteW;
+    if (shellExecute != nullptr)
+        shellExecute(nullptr, L"open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 Services& Current() {

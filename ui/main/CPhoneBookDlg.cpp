@@ -12,10 +12,12 @@
 #include "model/ListViewUIControl.h"
 #include "platform/ActivationScope.h"
 #include "platform/RegistryKey.h"
+#include "platform/ShellApi.h"
 #include "platform/TextResourceLoader.h"
 #include "resources/ResourceIds.h"
 #include "toolkit/AddButtonTooltip.h"
 #include "toolkit/DialogFailure.h"
+#include "toolkit/LayOutBeforeShowing.h"
 
 namespace {
 
@@ -173,6 +175,13 @@ INT_PTR CPhoneBookDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DROPFILES:
         OnDropFiles(reinterpret_cast<HDROP>(wParam));
         break;
+    case WM_SETCURSOR:
+        // The mouse has come over the window (a control passes the question to its dialog
+        // before it moves the cursor): from now on a button's tip may be wanted. The control is
+        // made before the move reaches the button, so it follows that move already.
+        if (!tooltip)
+            AddTooltips();
+        break;
     case WM_CLOSE:
         OnClose();
         break;
@@ -212,8 +221,10 @@ void CPhoneBookDlg::OnInitDialog() {
         AppendMenuW(systemMenu, MF_STRING, ID_SYSMENU_ABOUT, aboutText.c_str());
     }
 
+    // The big icon only: the system makes the caption's small copy of it, as it scaled the same
+    // icon given as the small one. Under Wine every icon set hands both icons to the X server
+    // again, which cost a second time at every start.
     SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-    SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
     const SIZE size = InitialSize();
     SetWindowPos(window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
@@ -224,9 +235,8 @@ void CPhoneBookDlg::OnInitDialog() {
     model = std::make_unique<CPhonebook>(window);
     model->BindEntryList(listControl.get());
 
-    for (int controlId : kTooltipOrder)
-        AddButtonTooltip(GetDlgItem(window, controlId),
-                         TextResourceLoader::LoadStringW(SpecOf(controlId)->textId));
+    // The buttons' tooltip control is made when the mouse first comes over the window (see
+    // WM_SETCURSOR), off the way to the first paint; a start by keyboard never needs it.
 
     SetWindowTexts();
 
@@ -245,6 +255,17 @@ void CPhoneBookDlg::OnInitDialog() {
         Enable(window, IDC_NEW_GROUP_BUTTON, false);
     }
     SetTitle();
+    // The window is not shown yet: the list's scroll bars come now, drawing nothing.
+    LayOutBeforeShowing(GetDlgItem(window, IDC_ENTRY_LIST));
+}
+
+void CPhoneBookDlg::AddTooltips() {
+    std::vector<ButtonTip> tips;
+    tips.reserve(kButtonCount);
+    for (int controlId : kTooltipOrder)
+        tips.push_back(
+            {GetDlgItem(window, controlId), TextResourceLoader::LoadStringW(SpecOf(controlId)->textId)});
+    tooltip = AddButtonTooltips(window, tips);
 }
 
 void CPhoneBookDlg::SetWindowTexts() {
@@ -399,15 +420,18 @@ void CPhoneBookDlg::OnSize(int clientWidth) {
 }
 
 void CPhoneBookDlg::OnDropFiles(HDROP drop) {
-    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    const ShellApi& shell = ShellApi::Get();
+    if (!shell.DragQueryFileW || !shell.DragFinish)
+        return; // without the shell there is no reading the drop, nor releasing it
+    const UINT count = shell.DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     std::wstring path;
     if (count == 1) {
-        const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
+        const UINT length = shell.DragQueryFileW(drop, 0, nullptr, 0);
         std::vector<wchar_t> buffer(length + 1);
-        DragQueryFileW(drop, 0, buffer.data(), length + 1);
+        shell.DragQueryFileW(drop, 0, buffer.data(), length + 1);
         path = buffer.data();
     }
-    DragFinish(drop);
+    shell.DragFinish(drop);
     if (count != 1 || !model)
         return;
     // Contacts of another program are imported, after the person has seen the import dialog;

@@ -44,6 +44,7 @@ public:
     static int LocationOf(const std::wstring& path, bool openReadOnly);
 
     HWND window = nullptr;
+    HWND tooltip = nullptr; // the buttons' tooltip control, once made
     int phonebookLocation = kLocationNone;
     HICON icon = nullptr;
     std::unique_ptr<CPhonebook> model;
@@ -72,6 +73,8 @@ private:
     INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     void OnInitDialog();
+    // One tooltip control for the buttons, made when the mouse first comes over the window.
+    void AddTooltips();
     SIZE InitialSize() const;
     void OnCommand(int id, int code);
     // True when the list asked for rows and its answer is in DWLP_MSGRESULT.

@@ -1,0 +1,9 @@
+#include "platform/SystemLibrary.h"
+
+namespace pb {
+
+HMODULE LoadSystemLibrary(const wchar_t* name) {
+    return LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
+} // namespace pb
