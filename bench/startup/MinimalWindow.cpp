@@ -3,7 +3,14 @@
 // closed. Starting it under Wine costs what every program pays before and around its own code
 // (the loader, the system libraries, the first window), so the benchmark can tell that apart
 // from what the phonebook program adds.
+//
+// Built with PB_MINIMAL_STYLED (startup_minimal_styled.exe) it also carries the program's
+// manifest, which asks for the common controls of version 6, and loads them: what Wine charges
+// any program with visual styles, before it makes a single control.
 #include <windows.h>
+#ifdef PB_MINIMAL_STYLED
+#include <commctrl.h>
+#endif
 
 namespace {
 
@@ -18,6 +25,10 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+#ifdef PB_MINIMAL_STYLED
+    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&controls);
+#endif
     const wchar_t kClassName[] = L"StartupMinimalWindow";
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = WindowProc;

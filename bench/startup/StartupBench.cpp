@@ -2,11 +2,13 @@
 // from CreateProcessW until the main window is shown and painted with the phonebook listed, and
 // the working set at that moment. The same is measured for a minimal window program of our own
 // (startup_minimal.exe), started the same way, so that what Wine costs every program can be told
-// apart from what the phonebook program adds.
+// apart from what the phonebook program adds. A third program, startup_minimal_styled.exe, is
+// the minimal one with the phonebook program's manifest and the common controls of version 6
+// loaded: the share of visual styles in what Wine costs.
 //
 // The programs start from this program's folder; the phonebook is copied into a temporary folder
 // before every start, so the original is never changed and every start opens the same file.
-// Starts alternate between the two programs, so that a change in the machine's load touches both.
+// Starts go round the three programs in turn, so that a change in the machine's load touches all.
 // Usage: startup_bench.exe [--runs N] [--phonebook PATH] [--verbose]
 #include "resources/ResourceIds.h"
 
@@ -313,18 +315,18 @@ void PrintRow(const char* label, const Summary& s) {
                       Format(s.peakMb, 1), Format(s.currentMb, 1)});
 }
 
-// What the phonebook program adds to what any program costs under Wine (the medians' difference).
-void PrintDifference(const Summary& ours, const Summary& minimal) {
+// What the phonebook program adds to what a yardstick costs under Wine (the medians' difference).
+void PrintDifference(const char* label, const Summary& ours, const Summary& minimal) {
     const auto diff = [](double a, double b) {
         char text[32];
         std::snprintf(text, sizeof(text), "%+.1f", a - b);
         return std::string(text);
     };
-    PrintLine("difference (ours)", {diff(ours.painted.median, minimal.painted.median),
-                                    diff(ours.firstWindow.median, minimal.firstWindow.median),
-                                    diff(ours.ownPart.median, minimal.ownPart.median),
-                                    diff(ours.peakMb.median, minimal.peakMb.median),
-                                    diff(ours.currentMb.median, minimal.currentMb.median)});
+    PrintLine(label, {diff(ours.painted.median, minimal.painted.median),
+                      diff(ours.firstWindow.median, minimal.firstWindow.median),
+                      diff(ours.ownPart.median, minimal.ownPart.median),
+                      diff(ours.peakMb.median, minimal.peakMb.median),
+                      diff(ours.currentMb.median, minimal.currentMb.median)});
 }
 
 void PrintStart(const Program& program, int run, const StartResult& r) {
@@ -383,6 +385,7 @@ int wmain(int argc, wchar_t** argv) {
     const Program phonebook{L"PhoneBook.exe", ExeFolder() + L"PhoneBook.exe", L"-f \"" + copy.Path() + L"\"",
                             true};
     const Program minimal{L"minimal window", ExeFolder() + L"startup_minimal.exe", L"", false};
+    const Program styled{L"styled minimal", ExeFolder() + L"startup_minimal_styled.exe", L"", false};
 
     bool failed = false;
     int killed = 0;
@@ -407,21 +410,26 @@ int wmain(int argc, wchar_t** argv) {
     // for Wine loading what it had not loaded yet: a warm-up start of each, not counted.
     startOnce(phonebook, 0, nullptr);
     startOnce(minimal, 0, nullptr);
-    std::vector<StartResult> ours, yardstick;
+    startOnce(styled, 0, nullptr);
+    std::vector<StartResult> ours, yardstick, styledYardstick;
     for (int run = 1; run <= options.runs; ++run) {
         startOnce(phonebook, run, &ours);
         startOnce(minimal, run, &yardstick);
+        startOnce(styled, run, &styledYardstick);
     }
 
     const Summary oursSummary = Summarize(ours);
     const Summary minimalSummary = Summarize(yardstick);
+    const Summary styledSummary = Summarize(styledYardstick);
     std::printf("\nStart-up under Wine, %d starts of each after one warm-up start; phonebook %ls\n",
                 options.runs, options.phonebook.c_str());
     std::printf("Milliseconds from CreateProcessW and megabytes, median (min-max):\n\n");
     PrintHeader();
     PrintRow("PhoneBook.exe", oursSummary);
     PrintRow("minimal window", minimalSummary);
-    PrintDifference(oursSummary, minimalSummary);
+    PrintDifference("difference (ours)", oursSummary, minimalSummary);
+    PrintRow("styled minimal", styledSummary);
+    PrintDifference("ours - styled", oursSummary, styledSummary);
 
     std::printf("\nBudget: painted within %.0f ms: %s (median %.1f ms); working set under %.0f MB: %s (peak "
                 "%.1f MB)\n",
