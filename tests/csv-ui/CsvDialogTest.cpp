@@ -1499,7 +1499,7 @@ TEST_F(CsvDialogTest, ALongImportCanBeCancelledAndKeepsWhatWasAdded) {
                     std::to_string(1000 + i) + "\r\nEND:VCARD\r\n";
          },
          TextId::VCardImportTitle, TextId::VCardProgressText, TextId::VCardCancelledFormat},
-        {100000, L"many.csv", [](int i) { return "Contact " + std::to_string(i) + ",555" + std::to_string(1000 + i) + "\r\n"; },
+        {1000000, L"many.csv", [](int i) { return "Contact " + std::to_string(i) + ",555" + std::to_string(1000 + i) + "\r\n"; },
          TextId::CsvImportTitle, TextId::CsvProgressText, TextId::CsvCancelledFormat},
     };
     for (const auto& c : cases) {
