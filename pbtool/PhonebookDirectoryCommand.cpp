@@ -175,7 +175,6 @@ bool PhonebookDirectoryCommand::Search(pb::DirectoryResult& result, std::ostream
         err << DirectoryFailureText(result.status, settings_, result.detail) << "\n";
         return false;
     }
-    TellTruncated(result, err);
     return true;
 #endif
 }
@@ -184,6 +183,7 @@ int PhonebookDirectoryCommand::List(std::ostream& out, std::ostream& err) const 
     pb::DirectoryResult result;
     if (!Search(result, err))
         return 1;
+    TellTruncated(result, err);
     // Running numbers in the place of ids: the people first, then the groups, whose members
     // name the people's numbers.
     size_t number = 0;
@@ -207,6 +207,7 @@ int PhonebookDirectoryCommand::Copy(EngineCore& core, FileIo& io, uint64_t key, 
     pb::DirectoryResult result;
     if (!Search(result, err))
         return 1;
+    TellTruncated(result, err);
 
     // People, groups and members are one change of the phonebook, as in the imports.
     const bool batch = core.BeginBatch(io, key) == PB_OK;
