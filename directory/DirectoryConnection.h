@@ -18,7 +18,7 @@ struct DirectoryRawEntry {
     std::string dn;
     std::vector<std::pair<std::string, std::vector<std::string>>> attributes;
 
-    // The values of an attribute (case-insensitive name); empty when absent.
+    // The values of an attribute (case-insensitive name); nullptr when absent.
     const std::vector<std::string>* Values(std::string_view name) const;
 };
 
