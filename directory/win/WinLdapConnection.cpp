@@ -271,22 +271,27 @@ ULONG WinLdapConnection::Search(const std::string& base, DirectoryScope scope, c
         nameList.push_back(name.data());
     nameList.push_back(nullptr);
 
-    berval cookieValue;
-    cookieValue.bv_len = static_cast<ULONG>(cookie.size());
-    cookieValue.bv_val = const_cast<char*>(cookie.data());
+    // A page size with no cookie starts a paged search, a cookie goes on with one (size 0 with a
+    // cookie lets it go); neither is a plain search, such as the read of one group member.
     PLDAPControlW control = nullptr;
-    // Not critical: a server without paging answers the whole search at once, as one page.
-    ULONG code = api.ldap_create_page_controlW(ld_, static_cast<ULONG>(std::max(0, pageSize)), &cookieValue,
-                                               FALSE, &control);
-    if (code != LDAP_SUCCESS)
-        return code;
+    if (pageSize > 0 || !cookie.empty()) {
+        berval cookieValue;
+        cookieValue.bv_len = static_cast<ULONG>(cookie.size());
+        cookieValue.bv_val = const_cast<char*>(cookie.data());
+        // Not critical: a server without paging answers the whole search at once, as one page.
+        const ULONG made = api.ldap_create_page_controlW(ld_, static_cast<ULONG>(std::max(0, pageSize)),
+                                                         &cookieValue, FALSE, &control);
+        if (made != LDAP_SUCCESS)
+            return made;
+    }
     PLDAPControlW controls[] = {control, nullptr};
     l_timeval timeout = Timeout(timeoutSeconds_);
-    code = api.ldap_search_ext_sW(ld_, wideBase.data(),
-                                  scope == DirectoryScope::Base ? LDAP_SCOPE_BASE : LDAP_SCOPE_SUBTREE,
-                                  wideFilter.data(), attributes.empty() ? nullptr : nameList.data(), FALSE,
-                                  controls, nullptr, &timeout, 0, answer);
-    api.ldap_control_freeW(control);
+    const ULONG code = api.ldap_search_ext_sW(ld_, wideBase.data(),
+                                              scope == DirectoryScope::Base ? LDAP_SCOPE_BASE : LDAP_SCOPE_SUBTREE,
+                                              wideFilter.data(), attributes.empty() ? nullptr : nameList.data(),
+                                              FALSE, control ? controls : nullptr, nullptr, &timeout, 0, answer);
+    if (control != nullptr)
+        api.ldap_control_freeW(control);
     return code;
 }
 
