@@ -8,28 +8,13 @@
 #include "directory/DirectoryConnection.h"
 #include "tests/directory-win/DirectoryServers.h"
 #include "tests/directory-win/ServerSockets.h"
+#include "tests/directory-win/StatusName.h"
 
 namespace directory_test {
 namespace {
 
 using pb::DirectoryStatus;
 using Clock = std::chrono::steady_clock;
-
-const char* Name(DirectoryStatus status) {
-    switch (status) {
-    case DirectoryStatus::Ok: return "Ok";
-    case DirectoryStatus::BadAddress: return "BadAddress";
-    case DirectoryStatus::Unreachable: return "Unreachable";
-    case DirectoryStatus::BindRefused: return "BindRefused";
-    case DirectoryStatus::TlsFailed: return "TlsFailed";
-    case DirectoryStatus::ConnectionLost: return "ConnectionLost";
-    case DirectoryStatus::TimedOut: return "TimedOut";
-    case DirectoryStatus::BaseNotFound: return "BaseNotFound";
-    case DirectoryStatus::ServerError: return "ServerError";
-    case DirectoryStatus::Cancelled: return "Cancelled";
-    }
-    return "?";
-}
 
 enum class Server { Open, OpenSecure, ReaderOnly };
 
@@ -93,7 +78,7 @@ TEST_P(OpeningConnection, EndsWithItsStatus) {
     const auto connection = pb::MakeDirectoryConnection();
     std::string detail;
     const DirectoryStatus status = connection->Open(ParsedUrl(settings.url), settings, detail);
-    EXPECT_STREQ(Name(status), Name(opening.expected)) << detail;
+    EXPECT_STREQ(StatusName(status), StatusName(opening.expected)) << detail;
     // The password is never part of what the person or a log may read.
     if (!std::string(opening.password).empty()) {
         EXPECT_EQ(detail.find(opening.password), std::string::npos) << detail;
@@ -137,7 +122,7 @@ TEST_P(FailingServer, EndsWithinTheSettingsTime) {
     const auto start = Clock::now();
     const DirectoryStatus status = connection->Open(ParsedUrl(settings.url), settings, detail);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    EXPECT_STREQ(Name(status), Name(fault.expected)) << detail;
+    EXPECT_STREQ(StatusName(status), StatusName(fault.expected)) << detail;
     // Loose bounds: Wine's start of the library and a loaded machine add their share.
     EXPECT_LT(seconds, fault.timeoutSeconds + 3.0);
     EXPECT_GE(seconds, fault.atLeastSeconds);
@@ -150,7 +135,7 @@ TEST(DirectoryAddress, AHostThatDoesNotResolveIsUnreachable) {
     settings.url = "ldap://no-such-host.invalid/dc=example,dc=com";
     const auto connection = pb::MakeDirectoryConnection();
     std::string detail;
-    EXPECT_STREQ(Name(connection->Open(ParsedUrl(settings.url), settings, detail)), "Unreachable") << detail;
+    EXPECT_STREQ(StatusName(connection->Open(ParsedUrl(settings.url), settings, detail)), "Unreachable") << detail;
 }
 
 } // namespace
