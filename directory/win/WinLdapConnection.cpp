@@ -182,6 +182,13 @@ DirectoryStatus WinLdapConnection::Connect(const DirectoryUrl& url, const Direct
         return LibraryFailure(code, true, detail);
 
     if (startTls) {
+        // ldap_start_tls_sW waits for its answer without a limit, and under Wine it is the first
+        // request on the wire: a server that takes the connection and never answers would hold
+        // it for ever. A read of the root entry, which every LDAP server answers (if only with a
+        // refusal), proves it answers within the time first.
+        const DirectoryStatus answering = ProveServerAnswers(detail);
+        if (answering != DirectoryStatus::Ok)
+            return answering;
         ULONG serverCode = 0;
         LDAPMessage* answer = nullptr;
         code = api.ldap_start_tls_sW(ld_, &serverCode, &answer, nullptr, nullptr);
@@ -195,6 +202,29 @@ DirectoryStatus WinLdapConnection::Connect(const DirectoryUrl& url, const Direct
             return DirectoryStatus::TlsFailed;
         }
     }
+    return DirectoryStatus::Ok;
+}
+
+DirectoryStatus WinLdapConnection::ProveServerAnswers(std::string& detail) {
+    const WldapApi& api = WldapApi::Get();
+    wchar_t rootDse[] = L"";
+    wchar_t anything[] = L"(objectClass=*)";
+    wchar_t noAttributes[] = L"1.1";
+    PWCHAR attributes[] = {noAttributes, nullptr};
+    l_timeval timeout = Timeout(timeoutSeconds_);
+    LDAPMessage* raw = nullptr;
+    const ULONG code = api.ldap_search_ext_sW(ld_, rootDse, LDAP_SCOPE_BASE, anything, attributes, TRUE, nullptr,
+                                              nullptr, &timeout, 0, &raw);
+    Message answer(raw);
+    const DirectoryStatus status = DirectoryStatusOfResult(static_cast<int>(code), true);
+    // Any answer of the server's will do, a refusal included; only silence or a lost connection
+    // end the opening here.
+    if (status == DirectoryStatus::TimedOut) {
+        detail = "the server did not answer within " + std::to_string(timeoutSeconds_) + " s";
+        return status;
+    }
+    if (status == DirectoryStatus::Unreachable || status == DirectoryStatus::ConnectionLost)
+        return LibraryFailure(code, true, detail);
     return DirectoryStatus::Ok;
 }
 

@@ -31,6 +31,8 @@ public:
 private:
     DirectoryStatus Connect(const DirectoryUrl& url, const DirectorySettings& settings, std::string& detail);
     DirectoryStatus ArrangeCertificateCheck(bool checkCertificate, std::string& detail);
+    // A first request with a time limit, for servers that take a connection and then say nothing.
+    DirectoryStatus ProveServerAnswers(std::string& detail);
     DirectoryStatus Bind(const DirectoryCredentials& credentials, std::string& detail);
     // The status of a failure of the library (no answer of the server's), with its words.
     DirectoryStatus LibraryFailure(ULONG code, bool duringBind, std::string& detail);

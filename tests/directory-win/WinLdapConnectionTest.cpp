@@ -94,6 +94,7 @@ struct Fault {
     int timeoutSeconds;
     DirectoryStatus expected;
     double atLeastSeconds; // what proves the time was waited for, not skipped
+    bool startTls = false;
 };
 
 void PrintTo(const Fault& fault, std::ostream* os) {
@@ -105,6 +106,9 @@ const Fault kFaults[] = {
     {"the connection is never answered", &ServerSockets::UnansweredPort, 2, DirectoryStatus::Unreachable, 1.5},
     {"the server takes the connection and never answers the bind", &ServerSockets::SilentPort, 2,
      DirectoryStatus::TimedOut, 1.5},
+    // StartTLS unchecked: with checking on, Wine's wldap32 is refused before it sends anything.
+    {"the server takes the connection and never answers StartTLS", &ServerSockets::SilentPort, 2,
+     DirectoryStatus::TimedOut, 1.5, true},
 };
 
 class FailingServer : public ::testing::TestWithParam<Fault> {};
@@ -117,6 +121,8 @@ TEST_P(FailingServer, EndsWithinTheSettingsTime) {
     pb::DirectorySettings settings;
     settings.url = "ldap://127.0.0.1:" + std::to_string(port) + "/dc=example,dc=com";
     settings.timeoutSeconds = fault.timeoutSeconds;
+    settings.startTls = fault.startTls;
+    settings.checkCertificate = !fault.startTls;
     const auto connection = pb::MakeDirectoryConnection();
     std::string detail;
     const auto start = Clock::now();
