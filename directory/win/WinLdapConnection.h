@@ -20,10 +20,11 @@ public:
     WinLdapConnection(const WinLdapConnection&) = delete;
     WinLdapConnection& operator=(const WinLdapConnection&) = delete;
 
-    DirectoryStatus Open(const DirectoryUrl& url, const DirectorySettings& settings, std::string& detail) override;
+    DirectoryStatus Open(const DirectoryUrl& url, const DirectorySettings& settings,
+                         std::string& detail) override;
     DirectoryStatus SearchPage(const std::string& base, DirectoryScope scope, const std::string& filter,
-                               const std::vector<std::string>& attributes, int pageSize, const std::string& cookie,
-                               DirectoryPage& page, std::string& detail) override;
+                               const std::vector<std::string>& attributes, int pageSize,
+                               const std::string& cookie, DirectoryPage& page, std::string& detail) override;
     void AbandonPaging(const std::string& base, DirectoryScope scope, const std::string& filter,
                        const std::string& cookie) override;
     void Close() override;

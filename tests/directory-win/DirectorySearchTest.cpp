@@ -72,7 +72,8 @@ const Typed kTexts[] = {
     {"\xD7\x9B\xD7\x94\xD7\x9F", {"\xD7\x93\xD7\x9C\xD7\x99\xD7\x94 \xD7\x9B\xD7\x94\xD7\x9F"}},
     {"\xE7\x94\xB1\xE7\xB4\x80", {"\xE5\xB1\xB1\xE7\x94\xB0 \xE7\x94\xB1\xE7\xB4\x80"}},
     {"\xCE\x95\xCE\xBB\xCE\xAD\xCE\xBD\xCE\xB7",
-     {"\xCE\x95\xCE\xBB\xCE\xAD\xCE\xBD\xCE\xB7 \xCE\xA0\xCE\xB1\xCF\x80\xCE\xB1\xCE\xB4\xCE\xBF\xCF\x80\xCE\xBF\xCF\x8D"
+     {"\xCE\x95\xCE\xBB\xCE\xAD\xCE\xBD\xCE\xB7 "
+      "\xCE\xA0\xCE\xB1\xCF\x80\xCE\xB1\xCE\xB4\xCE\xBF\xCF\x80\xCE\xBF\xCF\x8D"
       "\xCE\xBB\xCE\xBF\xCF\x85"}},
     // The filter's own characters are the person's text, never the filter's syntax.
     {"*", {"Star (Test) Back\\slash*"}},
@@ -118,7 +119,8 @@ TEST_F(DirectorySearch, EveryoneIsReadPageByPagePastTheServersSizeLimit) {
             return true;
         });
         ASSERT_EQ(result.status, DirectoryStatus::Ok) << result.detail;
-        EXPECT_EQ(result.people.size(), kFixedPeopleWithFax + kGeneratedPeopleWithFax) << "pages of " << pageSize;
+        EXPECT_EQ(result.people.size(), kFixedPeopleWithFax + kGeneratedPeopleWithFax)
+            << "pages of " << pageSize;
         EXPECT_FALSE(result.truncated) << "pages of " << pageSize;
         if (pageSize < kServerSizeLimit) {
             EXPECT_GT(pages, 3u);
@@ -149,9 +151,11 @@ TEST_F(DirectorySearch, GroupsComeWithTheirMembersThatHaveAFax) {
     } groups[] = {
         {"Sales", "Sales", {"Ada Lovelace", "Dr. Alan Turing"}}, // groupOfNames; Norbert has no fax
         {"Support", "Support", {"Grace Hopper", "\xD7\x93\xD7\x9C\xD7\x99\xD7\x94 \xD7\x9B\xD7\x94\xD7\x9F"}},
-        {"Accounts", "Accounts", // Active Directory's group class
+        {"Accounts",
+         "Accounts", // Active Directory's group class
          {"\xE5\xB1\xB1\xE7\x94\xB0 \xE7\x94\xB1\xE7\xB4\x80",
-          "\xCE\x95\xCE\xBB\xCE\xAD\xCE\xBD\xCE\xB7 \xCE\xA0\xCE\xB1\xCF\x80\xCE\xB1\xCE\xB4\xCE\xBF\xCF\x80\xCE\xBF"
+          "\xCE\x95\xCE\xBB\xCE\xAD\xCE\xBD\xCE\xB7 "
+          "\xCE\xA0\xCE\xB1\xCF\x80\xCE\xB1\xCE\xB4\xCE\xBF\xCF\x80\xCE\xBF"
           "\xCF\x8D\xCE\xBB\xCE\xBF\xCF\x85"}},
         {"Nobody Faxes", nullptr, {}},
     };

@@ -20,9 +20,12 @@ enum class Server { Open, OpenSecure, ReaderOnly };
 
 std::string UrlOf(Server server) {
     switch (server) {
-    case Server::Open: return DirectoryServers::Open().Url();
-    case Server::OpenSecure: return DirectoryServers::Open().SecureUrl();
-    case Server::ReaderOnly: return DirectoryServers::ReaderOnly().Url();
+    case Server::Open:
+        return DirectoryServers::Open().Url();
+    case Server::OpenSecure:
+        return DirectoryServers::Open().SecureUrl();
+    case Server::ReaderOnly:
+        return DirectoryServers::ReaderOnly().Url();
     }
     return "";
 }
@@ -49,8 +52,8 @@ const Opening kOpenings[] = {
      DirectoryStatus::BindRefused},
     {"the reader with a wrong password", Server::ReaderOnly, kReaderDn, "not-the-secret", false, true,
      DirectoryStatus::BindRefused},
-    {"a user the server does not know", Server::Open, "cn=nobody,dc=example,dc=com", kReaderPassword, false, true,
-     DirectoryStatus::BindRefused},
+    {"a user the server does not know", Server::Open, "cn=nobody,dc=example,dc=com", kReaderPassword, false,
+     true, DirectoryStatus::BindRefused},
     // A DN without a password is an "unauthenticated bind", which must not pass for a sign-in.
     {"the reader with an empty password", Server::ReaderOnly, kReaderDn, "", false, true,
      DirectoryStatus::BindRefused},
@@ -61,8 +64,8 @@ const Opening kOpenings[] = {
      DirectoryStatus::Ok},
     {"StartTLS with a self-signed certificate, checked", Server::Open, "", "", true, true,
      DirectoryStatus::TlsFailed},
-    {"StartTLS with a self-signed certificate, unchecked", Server::Open, kReaderDn, kReaderPassword, true, false,
-     DirectoryStatus::Ok},
+    {"StartTLS with a self-signed certificate, unchecked", Server::Open, kReaderDn, kReaderPassword, true,
+     false, DirectoryStatus::Ok},
 };
 
 class OpeningConnection : public ::testing::TestWithParam<Opening> {};
@@ -103,7 +106,8 @@ void PrintTo(const Fault& fault, std::ostream* os) {
 
 const Fault kFaults[] = {
     {"nothing listens on the port", &ServerSockets::DeadPort, 5, DirectoryStatus::Unreachable, 0},
-    {"the connection is never answered", &ServerSockets::UnansweredPort, 2, DirectoryStatus::Unreachable, 1.5},
+    {"the connection is never answered", &ServerSockets::UnansweredPort, 2, DirectoryStatus::Unreachable,
+     1.5},
     {"the server takes the connection and never answers the bind", &ServerSockets::SilentPort, 2,
      DirectoryStatus::TimedOut, 1.5},
     // StartTLS unchecked: with checking on, Wine's wldap32 is refused before it sends anything.
@@ -141,7 +145,8 @@ TEST(DirectoryAddress, AHostThatDoesNotResolveIsUnreachable) {
     settings.url = "ldap://no-such-host.invalid/dc=example,dc=com";
     const auto connection = pb::MakeDirectoryConnection();
     std::string detail;
-    EXPECT_STREQ(StatusName(connection->Open(ParsedUrl(settings.url), settings, detail)), "Unreachable") << detail;
+    EXPECT_STREQ(StatusName(connection->Open(ParsedUrl(settings.url), settings, detail)), "Unreachable")
+        << detail;
 }
 
 } // namespace
