@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "directory/DirectoryConnection.h"
 #include "directory/DirectorySearch.h"
+#include "directory/DirectorySearcher.h"
 #include "tests/directory-win/DirectoryServers.h"
 #include "tests/directory-win/StatusName.h"
 
@@ -207,6 +211,34 @@ TEST_F(DirectorySearch, AServerThatStopsAfterTheFirstPageLosesTheConnection) {
 
     // The connection is closed for good; the next search says so at once.
     EXPECT_STREQ(StatusName(Search("ada").status), "ConnectionLost");
+}
+
+// The windows search through the search thread, which opens the connection on its own thread:
+// wldap32, loaded on first use, works there as on the thread that loaded it.
+TEST(DirectorySearcherOnWindows, DeliversTheNewestSearchFromItsThread) {
+    pb::DirectorySettings settings;
+    settings.url = DirectoryServers::Open().Url();
+    std::mutex mutex;
+    std::condition_variable delivered;
+    bool done = false;
+    pb::DirectoryResult last;
+    uint64_t lastSearch = 0;
+    pb::DirectorySearcher searcher(pb::MakeDirectoryConnection(), settings,
+                                   [&](uint64_t search, const pb::DirectoryResult& result, bool final) {
+                                       if (!final)
+                                           return;
+                                       std::lock_guard<std::mutex> lock(mutex);
+                                       last = result;
+                                       lastSearch = search;
+                                       done = true;
+                                       delivered.notify_all();
+                                   });
+    const uint64_t search = searcher.Search("lovelace");
+    std::unique_lock<std::mutex> lock(mutex);
+    ASSERT_TRUE(delivered.wait_for(lock, std::chrono::seconds(20), [&] { return done; }));
+    EXPECT_EQ(lastSearch, search);
+    EXPECT_STREQ(StatusName(last.status), "Ok") << last.detail;
+    EXPECT_EQ(NamesOf(last), Names{"Ada Lovelace"});
 }
 
 } // namespace
