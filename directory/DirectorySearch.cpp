@@ -31,6 +31,9 @@ public:
         const std::string filter = PeopleAndGroupsFilter(typed, settings_.attributes);
         attributes_ = RequestedAttributes(settings_.attributes);
         std::string cookie;
+        // The first page is small: its rows are on the screen while the rest is still read (a
+        // client may spend a millisecond on each entry, as under Wine).
+        int size = std::min(pageSize, kFirstPageSize);
         do {
             if (Stopped()) {
                 connection_.AbandonPaging(url_.baseDn, DirectoryScope::Subtree, filter, cookie);
@@ -38,8 +41,9 @@ public:
             }
             DirectoryPage page;
             DirectoryStatus status =
-                connection_.SearchPage(url_.baseDn, DirectoryScope::Subtree, filter, attributes_, pageSize,
+                connection_.SearchPage(url_.baseDn, DirectoryScope::Subtree, filter, attributes_, size,
                                        cookie, page, result_.detail);
+            size = pageSize;
             if (status != DirectoryStatus::Ok)
                 return Failed(status);
             cookie = std::move(page.cookie);

@@ -11,6 +11,9 @@ namespace pb {
 
 // Told of each page as it arrives (on the searching thread): the people and groups found so
 // far, the newest at the end. Return false to stop.
+// The size of a search's first page, whatever the pages after it: the first rows come quickly.
+constexpr int kFirstPageSize = 50;
+
 using DirectoryProgress = std::function<bool(const DirectoryResult& soFar)>;
 
 // Runs one search: pages of `pageSize` until the settings' limit, the server's end or its size

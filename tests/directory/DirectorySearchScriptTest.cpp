@@ -40,13 +40,14 @@ public:
     std::map<std::string, DirectoryStatus> failures;
 
     std::vector<std::string> cookiesAsked, baseReads, abandoned;
+    std::vector<int> pageSizesAsked;
     std::string memberFilter;
 
     DirectoryStatus Open(const pb::DirectoryUrl&, const pb::DirectorySettings&, std::string&) override {
         return DirectoryStatus::Ok;
     }
     DirectoryStatus SearchPage(const std::string& base, DirectoryScope scope, const std::string& filter,
-                               const std::vector<std::string>&, int, const std::string& cookie,
+                               const std::vector<std::string>&, int pageSize, const std::string& cookie,
                                DirectoryPage& page, std::string& detail) override {
         if (scope == DirectoryScope::Base) {
             baseReads.push_back(base);
@@ -62,6 +63,7 @@ public:
         }
         size_t next = cookiesAsked.size();
         cookiesAsked.push_back(cookie);
+        pageSizesAsked.push_back(pageSize);
         page = next < pages.size() ? pages[next] : DirectoryPage{};
         return DirectoryStatus::Ok;
     }
@@ -145,6 +147,8 @@ TEST(DirectorySearchScript, StoppingReleasesThePaging) {
         EXPECT_EQ(result.status, DirectoryStatus::Cancelled);
         EXPECT_EQ(result.people.size(), 2u);
         EXPECT_EQ(connection.cookiesAsked, (std::vector<std::string>{"", "page2"}));
+        // The first page small, so that its rows are shown soon; the next at the size asked.
+        EXPECT_EQ(connection.pageSizesAsked, (std::vector<int>{pb::kFirstPageSize, 200}));
         EXPECT_EQ(connection.abandoned, std::vector<std::string>{"page3"});
     }
 }
