@@ -72,18 +72,14 @@ int CPhoneBookDlg::TrackItemMenu(HMENU menu, POINT at, UINT flags) {
 }
 
 void CPhoneBookDlg::ShowMenu() {
-    HWND button = GetDlgItem(window, IDC_MENU_BUTTON);
-    RECT rect{};
-    if (!button || !GetWindowRect(button, &rect))
+    POINT at{};
+    UINT flags = 0;
+    if (!MainWindowFrame::MenuPlace(window, rightToLeft, at, flags))
         return;
-    // Built afresh each time, so that its items follow the window's state. The menu hangs from the
-    // button's lower corner on the side where the reading starts.
+    // Built afresh each time, so that its items follow the window's state.
     HMENU menu = CreateItemMenu();
     if (!menu)
         return;
-    const POINT at = {rightToLeft ? rect.right : rect.left, rect.bottom};
-    const UINT flags = TPM_RETURNCMD | TPM_TOPALIGN | TPM_LEFTBUTTON |
-                       (rightToLeft ? TPM_RIGHTALIGN | TPM_LAYOUTRTL : TPM_LEFTALIGN);
     const int chosen = TrackItemMenu(menu, at, flags);
     DestroyMenu(menu);
     // A dismissed menu gives 0 and runs nothing. The handler tests its own precondition again.
