@@ -129,3 +129,40 @@ bool RegistryKey::SetDwordValue(const std::wstring& name, DWORD value) {
     return RegSetValueExW(handle_, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
                           sizeof value) == ERROR_SUCCESS;
 }
+
+std::optional<std::vector<BYTE>> RegistryKey::GetBinaryValue(const std::wstring& name) const {
+    if (handle_ == nullptr)
+        return std::nullopt;
+    // The value may change between asking its size and reading it: retry a few times.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        DWORD type = 0;
+        DWORD bytes = 0;
+        if (RegQueryValueExW(handle_, name.c_str(), nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS ||
+            type != REG_BINARY)
+            return std::nullopt;
+        std::vector<BYTE> value(bytes);
+        DWORD size = bytes;
+        const LSTATUS status = RegQueryValueExW(handle_, name.c_str(), nullptr, &type, value.data(), &size);
+        if (status == ERROR_MORE_DATA)
+            continue;
+        if (status != ERROR_SUCCESS || type != REG_BINARY)
+            return std::nullopt;
+        value.resize(size);
+        return value;
+    }
+    return std::nullopt;
+}
+
+bool RegistryKey::SetBinaryValue(const std::wstring& name, const std::vector<BYTE>& value) {
+    if (handle_ == nullptr)
+        return false;
+    return RegSetValueExW(handle_, name.c_str(), 0, REG_BINARY, value.data(), static_cast<DWORD>(value.size())) ==
+           ERROR_SUCCESS;
+}
+
+bool RegistryKey::DeleteValue(const std::wstring& name) {
+    if (handle_ == nullptr)
+        return false;
+    const LSTATUS status = RegDeleteValueW(handle_, name.c_str());
+    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+}

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class RegistryKey {
 public:
@@ -36,6 +37,11 @@ public:
     // The DWORD value `name`; nothing when missing or of another type.
     std::optional<DWORD> GetDwordValue(const std::wstring& name) const;
     bool SetDwordValue(const std::wstring& name, DWORD value);
+    // The REG_BINARY value `name`; nothing when missing or of another type.
+    std::optional<std::vector<BYTE>> GetBinaryValue(const std::wstring& name) const;
+    bool SetBinaryValue(const std::wstring& name, const std::vector<BYTE>& value);
+    // Removes the value `name`. True when it is gone (also when it was not there).
+    bool DeleteValue(const std::wstring& name);
 
     bool IsOpen() const { return handle_ != nullptr; }
     HKEY Handle() const { return handle_; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -23,11 +24,17 @@ TEST_F(RegistryKeyTest, ValuesRoundTrip) {
         RegistryKey::CreateRegistryKey(key, RegistryKey::CurrentUser(), path, KEY_READ | KEY_SET_VALUE));
     EXPECT_TRUE(key.SetDwordValue(L"InitSize_X", 640));
     EXPECT_TRUE(key.SetStringValue(L"HelpPath", L"C:\\Help\\%s.htm"));
+    // Bytes with zeros inside and at the end, which a text would lose.
+    const std::vector<BYTE> bytes = {0x01, 0x00, 0xFF, 0x00};
+    EXPECT_TRUE(key.SetBinaryValue(L"Blob", bytes));
+    EXPECT_TRUE(key.SetBinaryValue(L"Empty", {}));
 
     RegistryKey reopened;
     ASSERT_TRUE(RegistryKey::OpenRegistryKey(reopened, RegistryKey::CurrentUser(), path, KEY_READ));
     EXPECT_EQ(reopened.GetDwordValue(L"InitSize_X"), 640u);
     EXPECT_EQ(reopened.GetStringValue(L"HelpPath", L"default"), L"C:\\Help\\%s.htm");
+    EXPECT_EQ(reopened.GetBinaryValue(L"Blob"), bytes);
+    EXPECT_EQ(reopened.GetBinaryValue(L"Empty"), std::vector<BYTE>{});
 }
 
 TEST_F(RegistryKeyTest, MissingOrMistypedValuesGiveTheDefault) {
@@ -39,11 +46,24 @@ TEST_F(RegistryKeyTest, MissingOrMistypedValuesGiveTheDefault) {
     EXPECT_EQ(key.GetStringValue(L"Number", L"default"), L"default");
     EXPECT_EQ(key.GetDwordValue(L"Text"), std::nullopt);
     EXPECT_EQ(key.GetDwordValue(L"Missing"), std::nullopt);
+    EXPECT_EQ(key.GetBinaryValue(L"Text"), std::nullopt);
+    EXPECT_EQ(key.GetBinaryValue(L"Missing"), std::nullopt);
     // A string stored without its terminating zero is still read whole.
     const wchar_t raw[] = {L'a', L'b'};
     ASSERT_EQ(RegSetValueExW(key.Handle(), L"Raw", 0, REG_SZ, reinterpret_cast<const BYTE*>(raw), sizeof raw),
               ERROR_SUCCESS);
     EXPECT_EQ(key.GetStringValue(L"Raw", L""), L"ab");
+}
+
+TEST_F(RegistryKeyTest, DeleteValueRemovesOneValueAndToleratesAMissingOne) {
+    RegistryKey key;
+    ASSERT_TRUE(RegistryKey::CreateRegistryKey(key, RegistryKey::CurrentUser(), path, KEY_ALL_ACCESS));
+    ASSERT_TRUE(key.SetStringValue(L"Gone", L"x"));
+    ASSERT_TRUE(key.SetStringValue(L"Kept", L"y"));
+    EXPECT_TRUE(key.DeleteValue(L"Gone"));
+    EXPECT_EQ(key.GetStringValue(L"Gone", L"default"), L"default");
+    EXPECT_EQ(key.GetStringValue(L"Kept", L"default"), L"y");
+    EXPECT_TRUE(key.DeleteValue(L"Gone"));
 }
 
 TEST_F(RegistryKeyTest, OpeningAMissingKeyFailsAndLeavesTheKeyClosed) {
