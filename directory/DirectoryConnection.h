@@ -41,7 +41,9 @@ public:
                                  std::string& detail) = 0;
 
     // One page of a paged search (the paged-results control, RFC 2696): `cookie` empty for the
-    // first page. A server without paging answers the whole search in one page.
+    // first page. A server without paging answers the whole search in one page. A `pageSize` of
+    // 0 sends no paging control (a base-scope read of one entry). An entry the server's size
+    // limit cut off sets `sizeLimitHit` with Ok; a base DN that does not exist is BaseNotFound.
     virtual DirectoryStatus SearchPage(const std::string& base, DirectoryScope scope, const std::string& filter,
                                        const std::vector<std::string>& attributes, int pageSize,
                                        const std::string& cookie, DirectoryPage& page, std::string& detail) = 0;

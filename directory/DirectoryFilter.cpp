@@ -117,6 +117,12 @@ std::string EscapeFilterValue(std::string_view value) {
     return out;
 }
 
+std::string HasFaxFilter(const DirectoryAttributeMap& attributes) {
+    std::vector<std::string_view> fax;
+    AppendAttributes(fax, attributes.fax);
+    return fax.empty() ? std::string() : AnyOf(fax, "*");
+}
+
 std::string PeopleAndGroupsFilter(std::string_view typed, const DirectoryAttributeMap& attributes) {
     std::vector<std::string_view> words = Words(typed);
     std::string people = People(words, attributes);

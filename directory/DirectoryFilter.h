@@ -17,4 +17,8 @@ std::string EscapeFilterValue(std::string_view value);
 // every person with a fax number and every group.
 std::string PeopleAndGroupsFilter(std::string_view typed, const DirectoryAttributeMap& attributes);
 
+// An entry with a fax number ("(facsimileTelephoneNumber=*)"): the filter of the reads of a
+// group's members. Empty when the map names no usable fax attribute.
+std::string HasFaxFilter(const DirectoryAttributeMap& attributes);
+
 } // namespace pb
