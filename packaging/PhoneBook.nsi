@@ -1,6 +1,8 @@
 ; The Windows installer of the phonebook editor: a 64-bit, Unicode installer that puts the
 ; install tree under Program Files, registers the help pages where the program looks for them,
-; adds a Start-menu entry and an uninstaller. The build passes in:
+; adds a Start-menu entry and an uninstaller. An administrator who rolls it out may name the
+; company directory on the command line, /DIRECTORY=ldap://host/base-dn (or ldaps://), which
+; becomes the machine's directory address. The build passes in:
 ;   VERSION      the program's version (x.y.z)
 ;   VERSION4     the same with four parts, for the file's version resource
 ;   FILES        NSIS lines that install every file of STAGE
@@ -15,6 +17,7 @@ RequestExecutionLevel admin
 
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
+!include "FileFunc.nsh"
 
 !define PRODUCT "Fax Phonebook"
 !define EXE "PhoneBook.exe"
@@ -23,6 +26,9 @@ RequestExecutionLevel admin
 !define HELP_KEY "Software\Quilo\PhoneBookAppHelpPath"
 !define HELP_VALUE "HelpPath"
 !define MAKER_KEY "Software\Quilo"
+; The machine's company directory settings (the program reads them in the 64-bit view).
+!define DIRECTORY_KEY "Software\Quilo\PhoneBookDirectory"
+!define DIRECTORY_URL_VALUE "Url"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\FaxPhonebook"
 
 Name "${PRODUCT}"
@@ -55,10 +61,64 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" ""
 !insertmacro MUI_LANGUAGE "Hebrew"
 
 Var HelpLanguage
+Var DirectoryUrl
+Var DirectoryGiven
+
+; $DirectoryUrl from /DIRECTORY= on the command line, $DirectoryGiven 1 when the option is there.
+; FileFunc's GetOptions ends a value at the next "/", which every URL holds; the value here ends
+; at a blank (a URL has none) or, given in quotes, at the closing quote.
+Function ReadDirectoryOption
+  StrCpy $DirectoryUrl ""
+  StrCpy $DirectoryGiven 0
+  ${GetParameters} $R0
+  StrLen $R3 $R0
+  StrCpy $R2 0
+  ${DoWhile} $R2 < $R3
+    StrCpy $R1 $R0 11 $R2
+    IntOp $R4 $R2 - 1
+    StrCpy $R5 " "
+    ${If} $R4 >= 0
+      StrCpy $R5 $R0 1 $R4
+    ${EndIf}
+    ${If} $R1 == "/DIRECTORY="
+    ${AndIf} $R5 == " "
+      StrCpy $DirectoryGiven 1
+      IntOp $R2 $R2 + 11
+      StrCpy $R6 " "
+      StrCpy $R1 $R0 1 $R2
+      ${If} $R1 == '"'
+        StrCpy $R6 '"'
+        IntOp $R2 $R2 + 1
+      ${EndIf}
+      ${DoWhile} $R2 < $R3
+        StrCpy $R1 $R0 1 $R2
+        ${IfThen} $R1 == $R6 ${|} ${ExitDo} ${|}
+        StrCpy $DirectoryUrl "$DirectoryUrl$R1"
+        IntOp $R2 $R2 + 1
+      ${Loop}
+      ${ExitDo}
+    ${EndIf}
+    IntOp $R2 $R2 + 1
+  ${Loop}
+FunctionEnd
 
 Function .onInit
   SetShellVarContext all
   SetRegView 64
+
+  ; /DIRECTORY=: only an ldap:// or ldaps:// URL; anything else ends the install before it
+  ; changes anything, as a mistyped address in a roll-out script would otherwise go unnoticed.
+  Call ReadDirectoryOption
+  ${If} $DirectoryGiven == 1
+    StrCpy $R1 $DirectoryUrl 7
+    StrCpy $R2 $DirectoryUrl 8
+    ${If} $R1 != "ldap://"
+    ${AndIf} $R2 != "ldaps://"
+      MessageBox MB_ICONSTOP "/DIRECTORY= needs an ldap:// or ldaps:// address, not $\"$DirectoryUrl$\"." /SD IDOK
+      SetErrorLevel 2
+      Abort
+    ${EndIf}
+  ${EndIf}
 FunctionEnd
 
 Function un.onInit
@@ -78,6 +138,10 @@ Section "Install"
   ${EndIf}
   ; %s is where the program puts the topic of the window that asks for help.
   WriteRegStr HKLM "${HELP_KEY}" "${HELP_VALUE}" "$INSTDIR\Help\$HelpLanguage\%s.html"
+
+  ${If} $DirectoryUrl != ""
+    WriteRegStr HKLM "${DIRECTORY_KEY}" "${DIRECTORY_URL_VALUE}" "$DirectoryUrl"
+  ${EndIf}
 
   CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\${EXE}" "" "$INSTDIR\${EXE}" 0
 
@@ -103,6 +167,8 @@ Section "Uninstall"
 
   DeleteRegValue HKLM "${HELP_KEY}" "${HELP_VALUE}"
   DeleteRegKey /ifempty HKLM "${HELP_KEY}"
+  ; The directory's machine settings go with the program (the users' own sign-ins stay theirs).
+  DeleteRegKey HKLM "${DIRECTORY_KEY}"
   DeleteRegKey /ifempty HKLM "${MAKER_KEY}"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd

@@ -34,6 +34,8 @@ using testing_support::WaitFor;
 
 const wchar_t kHelpKey[] = L"Software\\Quilo\\PhoneBookAppHelpPath";
 const wchar_t kMakerKey[] = L"Software\\Quilo";
+// The machine's company directory settings, whose address the installer's /DIRECTORY= writes.
+const wchar_t kDirectoryKey[] = L"Software\\Quilo\\PhoneBookDirectory";
 const wchar_t kUninstallKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\FaxPhonebook";
 const wchar_t kShortcutName[] = L"Fax Phonebook.lnk";
 const wchar_t kDefaultFolderName[] = L"Fax Phonebook";
@@ -221,6 +223,7 @@ struct Install {
     const wchar_t* destination;   // after /D=; null: the installer's own choice
     bool userKeepsPhonebookThere; // a phonebook saved into the program's folder must survive
     bool otherProductOfTheMaker;  // a sibling key under the maker's key must survive
+    const wchar_t* directory;     // after /DIRECTORY=; null: no directory named
 };
 
 void PrintTo(const Install& install, std::ostream* os) {
@@ -228,9 +231,11 @@ void PrintTo(const Install& install, std::ostream* os) {
 }
 
 const Install kInstalls[] = {
-    {"default folder under Program Files", nullptr, false, false},
-    {"chosen folder with a blank and Greek letters, shared with the user's files",
-     L"C:\\Fax Tools\\\u03a4\u03b7\u03bb\u03ad\u03c6\u03c9\u03bd\u03b1 Phonebook", true, true},
+    {"default folder under Program Files", nullptr, false, false, nullptr},
+    // The URL's slashes and comma are its own, not the command line's separators.
+    {"chosen folder with a blank and Greek letters, shared with the user's files, and a directory",
+     L"C:\\Fax Tools\\\u03a4\u03b7\u03bb\u03ad\u03c6\u03c9\u03bd\u03b1 Phonebook", true, true,
+     L"ldap://directory.example.com:3389/ou=people,dc=example,dc=com"},
 };
 
 class Installer : public testing::TestWithParam<Install> {
@@ -284,6 +289,8 @@ TEST_P(Installer, InstallsStartsFindsItsHelpAndUninstallsCleanly) {
 
     // ---- Silent install ------------------------------------------------------------------------
     std::wstring commandLine = L"\"" + setup_ + L"\" /S";
+    if (install.directory)
+        commandLine += std::wstring(L" /DIRECTORY=") + install.directory;
     if (install.destination)
         commandLine +=
             std::wstring(L" /D=") + install.destination; // last, unquoted, as the installer wants it
@@ -308,6 +315,8 @@ TEST_P(Installer, InstallsStartsFindsItsHelpAndUninstallsCleanly) {
         {View::Bits64, kUninstallKey, L"DisplayVersion", version_},
         {View::Bits64, kUninstallKey, L"UninstallString", L"\"" + folder + kUninstaller + L"\""},
         {View::Bits32, kUninstallKey, L"UninstallString", L"<missing>"},
+        {View::Bits64, kDirectoryKey, L"Url", install.directory ? install.directory : L"<missing>"},
+        {View::Bits32, kDirectoryKey, L"Url", L"<missing>"},
     };
     for (const Registered& r : registered) {
         EXPECT_EQ(StringValue(r.view, r.key, r.name), r.expected)
@@ -383,11 +392,25 @@ TEST_P(Installer, InstallsStartsFindsItsHelpAndUninstallsCleanly) {
     for (View view : {View::Bits64, View::Bits32}) {
         EXPECT_FALSE(KeyExists(view, kHelpKey)) << ViewName(view);
         EXPECT_FALSE(KeyExists(view, kUninstallKey)) << ViewName(view);
+        EXPECT_FALSE(KeyExists(view, kDirectoryKey)) << ViewName(view);
     }
     EXPECT_EQ(KeyExists(View::Bits64, kOtherProductKey), install.otherProductOfTheMaker);
     EXPECT_EQ(KeyExists(View::Bits64, kMakerKey), install.otherProductOfTheMaker);
 }
 
 INSTANTIATE_TEST_SUITE_P(Installs, Installer, testing::ValuesIn(kInstalls));
+
+// A roll-out script's mistyped directory address stops the install before it changes anything,
+// with an exit code the script sees.
+TEST(InstallerDirectoryOption, AnAddressThatIsNotLdapEndsTheInstallUntouched) {
+    const std::wstring setup = Environment(L"PB_SETUP");
+    ASSERT_TRUE(FileExists(setup)) << "no installer at PB_SETUP \"" << Narrow(setup) << "\"";
+    DWORD exitCode = 0;
+    ASSERT_TRUE(RunToTheEnd(L"\"" + setup + L"\" /S /DIRECTORY=http://directory.example.com/", exitCode));
+    EXPECT_EQ(exitCode, 2u);
+    for (View view : {View::Bits64, View::Bits32})
+        EXPECT_FALSE(KeyExists(view, kMakerKey)) << ViewName(view);
+    EXPECT_FALSE(FolderExists(KnownFolder(FOLDERID_ProgramFilesX64) + L"\\" + kDefaultFolderName));
+}
 
 } // namespace
