@@ -249,6 +249,9 @@ void CPhoneBookDlg::OnCommand(int id, int code) {
     case ID_CMD_ABOUT:
         ShowAbout();
         break;
+    case ID_CMD_COMPANY_DIRECTORY:
+        OpenCompanyDirectory();
+        break;
     case ID_CMD_CLOSE_WINDOW:
         SendMessageW(window, WM_CLOSE, 0, 0);
         break;

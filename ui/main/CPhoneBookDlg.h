@@ -12,6 +12,7 @@
 #include "ui/main/MainWindowFrame.h"
 
 class ActivityProgress;
+class CDirectoryDlg;
 class CPhonebook;
 class ListViewUIControl;
 
@@ -64,6 +65,8 @@ protected:
     // Shows the popup menu at `at` (screen) with TrackPopupMenuEx's flags and gives the chosen
     // command, 0 when dismissed.
     virtual int TrackItemMenu(HMENU menu, POINT at, UINT flags);
+    // Runs the company directory's window over this one; returns once it has closed.
+    virtual void RunDirectory(CDirectoryDlg& directory);
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -108,5 +111,6 @@ private:
     void ExportCsv();
     void RunCsvDialog(int mode, UINT pictureId, const std::wstring& path = L"");
     void CopyToTarget();
+    void OpenCompanyDirectory();
     void ShowAbout();
 };

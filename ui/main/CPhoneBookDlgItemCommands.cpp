@@ -2,6 +2,9 @@
 // the target phonebook, help, about) and the menu button's popup menu.
 #include "ui/main/CPhoneBookDlg.h"
 
+#include "directory/win/DirectoryRegistry.h"
+#include "ui/Application.h"
+#include "ui/directory/CDirectoryDlg.h"
 #include "ui/help/CAboutDlg.h"
 #include "ui/help/HelpTopic.h"
 #include "ui/csv/CImportExportDlg.h"
@@ -29,7 +32,7 @@ struct MenuItemSpec {
 constexpr MenuItemSpec kMenuItems[] = {
     {ID_CMD_NEW_PHONEBOOK, TextId::NewMenuItem},  {ID_CMD_OPEN_PHONEBOOK, TextId::OpenMenuItem},
     {ID_CMD_SAVE_PHONEBOOK_AS, TextId::SaveAsMenuItem}, {ID_CMD_IMPORT_CSV, TextId::ImportMenuItem},
-    {ID_CMD_EXPORT_CSV, TextId::ExportMenuItem},
+    {ID_CMD_EXPORT_CSV, TextId::ExportMenuItem}, {ID_CMD_COMPANY_DIRECTORY, TextId::CompanyDirectoryMenuItem},
 };
 
 } // namespace
@@ -49,6 +52,9 @@ bool CPhoneBookDlg::IsMenuItemEnabled(UINT command) const {
         return editable && open;
     case ID_CMD_EXPORT_CSV:
         return open && model->GetRowCount() > 0;
+    case ID_CMD_COMPANY_DIRECTORY:
+        // Read afresh: an administrator or the installer may have set it since the start.
+        return !pb::ReadDirectorySettings().url.empty();
     default:
         return false;
     }
@@ -201,6 +207,24 @@ void CPhoneBookDlg::CopyToTarget() {
     if (copyTargetPath.empty())
         return;
     model->CopySelectionToPhonebook(phonebookPath, copyTargetPath);
+}
+
+void CPhoneBookDlg::OpenCompanyDirectory() {
+    pb::DirectorySettings settings = pb::ReadDirectorySettings();
+    if (settings.url.empty())
+        return;
+    // Over this window, with this window's copy target: recipients found there go where the fax
+    // driver wants them, as from this window's own list.
+    CDirectoryDlg directory(std::move(settings), copyTargetPath);
+    directory.rightToLeft = rightToLeft;
+    RunDirectory(directory);
+    // A copy into the personal phonebook may have gone into the one open here.
+    if (model->IsOpen())
+        model->Refresh(true);
+}
+
+void CPhoneBookDlg::RunDirectory(CDirectoryDlg& directory) {
+    directory.RunModal(Application::Current().instance, window);
 }
 
 void CPhoneBookDlg::ShowHelp() { ShowHelpTopic(HelpTopic::kMainWindow); }

@@ -63,7 +63,7 @@ int IndexOf(int controlId) {
 } // namespace
 
 MainWindowFrame::MainWindowFrame()
-    : icon(LoadIconW(Application::Current().instance, MAKEINTRESOURCEW(IDI_APPLICATION_ICON))) {
+    : listLabelTextId(TextId::EntryListLabel), icon(LoadIconW(Application::Current().instance, MAKEINTRESOURCEW(IDI_APPLICATION_ICON))) {
     for (int i = 0; i < kButtonCount; ++i)
         texts_[i] = kButtons[i].textId;
 }
@@ -122,8 +122,7 @@ void MainWindowFrame::SetTexts(HWND window) const {
     SetDlgItemTextW(window, IDC_SEARCH_EDIT, TextResourceLoader::LoadStringW(TextId::SearchHint).c_str());
     // The hidden labels: a screen reader names the search edit and the list after them.
     SetDlgItemTextW(window, IDC_SEARCH_LABEL, TextResourceLoader::LoadStringW(TextId::SearchHint).c_str());
-    SetDlgItemTextW(window, IDC_ENTRY_LIST_LABEL,
-                    TextResourceLoader::LoadStringW(TextId::EntryListLabel).c_str());
+    SetDlgItemTextW(window, IDC_ENTRY_LIST_LABEL, TextResourceLoader::LoadStringW(listLabelTextId).c_str());
     for (int i = 0; i < kButtonCount; ++i)
         if (HWND button = GetDlgItem(window, kButtons[i].controlId))
             SetWindowTextW(button, TextResourceLoader::LoadStringW(texts_[i]).c_str());

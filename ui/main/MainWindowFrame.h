@@ -50,6 +50,8 @@ public:
     // button.
     static bool MenuPlace(HWND window, bool rightToLeft, POINT& at, UINT& flags);
 
+    // The hidden label naming the list to screen readers; before SetTexts.
+    unsigned listLabelTextId;
     HWND tooltip = nullptr; // the buttons' tooltip control, once made
     HICON icon = nullptr;
     // In the order 1397, 1398, 1399, 1400, 1409, 9, 1410 (see kButtons in the .cpp).
