@@ -64,9 +64,13 @@ CDirectoryDlg::~CDirectoryDlg() {
     SecureZeroMemory(password.data(), password.size());
 }
 
-std::unique_ptr<pb::DirectoryConnection> CDirectoryDlg::MakeConnection() { return pb::MakeDirectoryConnection(); }
+std::unique_ptr<pb::DirectoryConnection> CDirectoryDlg::MakeConnection() {
+    return pb::MakeDirectoryConnection();
+}
 
-std::wstring CDirectoryDlg::PersonalFolder() const { return CPhonebookEntryDlg::FindUserProfileFolder(); }
+std::wstring CDirectoryDlg::PersonalFolder() const {
+    return CPhonebookEntryDlg::FindUserProfileFolder();
+}
 
 HWND CDirectoryDlg::CreateWindowFor(HINSTANCE instance, HWND owner) {
     pb::ActivationScope scope;
@@ -337,6 +341,7 @@ void CDirectoryDlg::StartSearcher() {
 }
 
 void CDirectoryDlg::StopSearcher() {
+    searching_ = false;
     if (!searcher_)
         return;
     searcher_.reset(); // the search thread has ended when this returns
@@ -353,6 +358,7 @@ void CDirectoryDlg::Search(const std::string& text) {
     // The rows of the search before stay until this one's first page comes, so that fast typing
     // does not blank the list at every key.
     newest_ = searcher_->Search(text);
+    searching_ = true;
     SetStatus(TextResourceLoader::LoadStringW(TextId::DirectorySearchingText));
 }
 
@@ -374,6 +380,8 @@ void CDirectoryDlg::OnDelivery(std::unique_ptr<DirectoryDelivery> delivery) {
     const pb::DirectoryStatus status = delivery->result.status;
     if (status == pb::DirectoryStatus::Cancelled)
         return;
+    if (delivery->final)
+        searching_ = false;
     if (delivery->final && status != pb::DirectoryStatus::Ok) {
         // Nothing half-found stays listed; the person is told once, and typing tries again.
         listing_.Clear();

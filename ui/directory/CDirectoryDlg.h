@@ -52,6 +52,9 @@ public:
 
     void Update(int subjectId) override;
 
+    // Whether the newest search is still under way: its last page, or its failure, has not come.
+    bool SearchUnderWay() const { return searching_; }
+
     HWND window = nullptr;
     bool rightToLeft = false;
 
@@ -118,6 +121,7 @@ private:
     uint64_t shownSearch_ = 0; // the search whose rows are listed
     std::string lastText_;     // the newest search's text, UTF-8, searched again after a sign-in
     bool searchReady_ = false; // the hint going into the search edit is no search
+    bool searching_ = false;
     bool sortDescending_[2] = {};
     DirectoryListing listing_;
 };

@@ -77,8 +77,9 @@ void CDirectoryDlg::CopyToMyPhonebook() {
     if (tally.copied == 0 && tally.duplicates == 0)
         return;
     const std::wstring caption = TextResourceLoader::LoadStringW(TextId::DirectoryCaption);
-    const std::wstring text = pb::FormatW(TextResourceLoader::LoadStringW(TextId::DirectoryCopiedFormat),
-                                          {path, tally.copied, static_cast<int>(copies.size()), tally.duplicates});
+    const std::wstring text =
+        pb::FormatW(TextResourceLoader::LoadStringW(TextId::DirectoryCopiedFormat),
+                    {path, tally.copied, static_cast<int>(copies.size()), tally.duplicates});
     MessageBoxW(window, text.c_str(), caption.c_str(),
                 MB_OK | MB_ICONINFORMATION | (rightToLeft ? MB_RTLREADING | MB_RIGHT : 0));
 }
@@ -106,4 +107,6 @@ void CDirectoryDlg::ShowMenu() {
         OnCommand(chosen, 0);
 }
 
-void CDirectoryDlg::ShowHelp() { ShowHelpTopic(HelpTopic::kCompanyDirectory); }
+void CDirectoryDlg::ShowHelp() {
+    ShowHelpTopic(HelpTopic::kCompanyDirectory);
+}

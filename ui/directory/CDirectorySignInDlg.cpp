@@ -15,14 +15,18 @@ void Wipe(std::wstring& text) {
     text.clear();
 }
 
-bool IsBlank(const std::wstring& text) { return text.find_first_not_of(L" \t") == std::wstring::npos; }
+bool IsBlank(const std::wstring& text) {
+    return text.find_first_not_of(L" \t") == std::wstring::npos;
+}
 
 } // namespace
 
 CDirectorySignInDlg::CDirectorySignInDlg(HWND owner, std::wstring server, bool refused, std::wstring user)
     : user(std::move(user)), owner_(owner), server_(std::move(server)), refused_(refused) {}
 
-CDirectorySignInDlg::~CDirectorySignInDlg() { Wipe(password); }
+CDirectorySignInDlg::~CDirectorySignInDlg() {
+    Wipe(password);
+}
 
 INT_PTR CDirectorySignInDlg::Run(bool rightToLeft) {
     return RunModal(Application::Current().instance,
@@ -35,7 +39,8 @@ bool CDirectorySignInDlg::OnInit() {
         TextResourceLoader::LoadStringW(refused_ ? TextId::SignInRefusedFormat : TextId::SignInAskedFormat),
         {server_});
     SetDlgItemTextW(window, IDC_SIGN_IN_TEXT, said.c_str());
-    SetDlgItemTextW(window, IDC_SIGN_IN_USER_LABEL, TextResourceLoader::LoadStringW(TextId::SignInUserLabel).c_str());
+    SetDlgItemTextW(window, IDC_SIGN_IN_USER_LABEL,
+                    TextResourceLoader::LoadStringW(TextId::SignInUserLabel).c_str());
     SetDlgItemTextW(window, IDC_SIGN_IN_PASSWORD_LABEL,
                     TextResourceLoader::LoadStringW(TextId::SignInPasswordLabel).c_str());
     SetDlgItemTextW(window, IDC_SIGN_IN_REMEMBER,

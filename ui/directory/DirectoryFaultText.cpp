@@ -19,7 +19,8 @@ std::wstring DirectoryServerName(const std::string& url) {
     return pb::FromUtf8(parsed ? parsed->ServerUri() : url);
 }
 
-std::wstring DirectoryFaultText(pb::DirectoryStatus status, const std::string& url, const std::string& detail) {
+std::wstring DirectoryFaultText(pb::DirectoryStatus status, const std::string& url,
+                                const std::string& detail) {
     using pb::DirectoryStatus;
     const std::wstring server = DirectoryServerName(url);
     switch (status) {
@@ -37,7 +38,8 @@ std::wstring DirectoryFaultText(pb::DirectoryStatus status, const std::string& u
         return Format(TextId::DirectoryTimedOutFormat, {server});
     case DirectoryStatus::BaseNotFound: {
         const auto parsed = pb::ParseDirectoryUrl(url);
-        return Format(TextId::DirectoryBaseNotFoundFormat, {server, pb::FromUtf8(parsed ? parsed->baseDn : "")});
+        return Format(TextId::DirectoryBaseNotFoundFormat,
+                      {server, pb::FromUtf8(parsed ? parsed->baseDn : "")});
     }
     case DirectoryStatus::Ok:
     case DirectoryStatus::Cancelled:

@@ -8,7 +8,8 @@
 
 // `url`: the directory's address as the settings or the command line give it (UTF-8); `detail`:
 // the server's own words, for a refusal that has no text of its own.
-std::wstring DirectoryFaultText(pb::DirectoryStatus status, const std::string& url, const std::string& detail);
+std::wstring DirectoryFaultText(pb::DirectoryStatus status, const std::string& url,
+                                const std::string& detail);
 
 // The server as the messages name it (ldap://host:port), or the address as given when it cannot
 // be read.

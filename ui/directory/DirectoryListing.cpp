@@ -16,7 +16,9 @@ constexpr size_t kNameUnits = PhonebookItem::NameChars - 1;
 constexpr size_t kFaxUnits = PhonebookItem::FaxChars - 1;
 constexpr size_t kBrackets = 2;
 
-std::wstring Whole(const std::string& utf8) { return pb::ToWide(text::FromUtf8(utf8)); }
+std::wstring Whole(const std::string& utf8) {
+    return pb::ToWide(text::FromUtf8(utf8));
+}
 
 std::wstring Cut(const std::string& utf8, size_t units) {
     std::u16string text = text::FromUtf8(utf8);
@@ -33,7 +35,9 @@ void DirectoryListing::StartSearch() {
     rows_.clear();
 }
 
-void DirectoryListing::Clear() { StartSearch(); }
+void DirectoryListing::Clear() {
+    StartSearch();
+}
 
 void DirectoryListing::Take(pb::DirectoryResult result) {
     // A delivery without groups holds only people who matched: members come with the groups.
@@ -63,7 +67,8 @@ void DirectoryListing::MakeRows() {
         std::string key = ListViewUIControl::CollationKey(ListViewUIControl::SortKey(row.name));
         keyed.emplace_back(std::move(key), std::move(row));
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     rows_.clear();
     rows_.reserve(keyed.size());
     for (auto& [key, row] : keyed)

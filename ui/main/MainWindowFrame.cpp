@@ -63,12 +63,15 @@ int IndexOf(int controlId) {
 } // namespace
 
 MainWindowFrame::MainWindowFrame()
-    : listLabelTextId(TextId::EntryListLabel), icon(LoadIconW(Application::Current().instance, MAKEINTRESOURCEW(IDI_APPLICATION_ICON))) {
+    : listLabelTextId(TextId::EntryListLabel),
+      icon(LoadIconW(Application::Current().instance, MAKEINTRESOURCEW(IDI_APPLICATION_ICON))) {
     for (int i = 0; i < kButtonCount; ++i)
         texts_[i] = kButtons[i].textId;
 }
 
-UINT MainWindowFrame::TemplateId(bool rightToLeft) { return rightToLeft ? IDD_MAIN_RTL : IDD_MAIN; }
+UINT MainWindowFrame::TemplateId(bool rightToLeft) {
+    return rightToLeft ? IDD_MAIN_RTL : IDD_MAIN;
+}
 
 void MainWindowFrame::SetButtonText(int controlId, unsigned textId) {
     if (const int i = IndexOf(controlId); i >= 0)
