@@ -12,7 +12,6 @@
 #include "ui/main/MainWindowFrame.h"
 
 class ActivityProgress;
-class CDirectoryDlg;
 class CPhonebook;
 class ListViewUIControl;
 
@@ -65,8 +64,6 @@ protected:
     // Shows the popup menu at `at` (screen) with TrackPopupMenuEx's flags and gives the chosen
     // command, 0 when dismissed.
     virtual int TrackItemMenu(HMENU menu, POINT at, UINT flags);
-    // Runs the company directory's window over this one; returns once it has closed.
-    virtual void RunDirectory(CDirectoryDlg& directory);
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -217,14 +217,10 @@ void CPhoneBookDlg::OpenCompanyDirectory() {
     // driver wants them, as from this window's own list.
     CDirectoryDlg directory(std::move(settings), copyTargetPath);
     directory.rightToLeft = rightToLeft;
-    RunDirectory(directory);
+    directory.RunModal(Application::Current().instance, window);
     // A copy into the personal phonebook may have gone into the one open here.
     if (model->IsOpen())
         model->Refresh(true);
-}
-
-void CPhoneBookDlg::RunDirectory(CDirectoryDlg& directory) {
-    directory.RunModal(Application::Current().instance, window);
 }
 
 void CPhoneBookDlg::ShowHelp() { ShowHelpTopic(HelpTopic::kMainWindow); }
