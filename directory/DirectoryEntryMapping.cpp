@@ -38,7 +38,8 @@ std::string_view WithoutUid(std::string_view dn) {
     size_t start = dn.rfind(kUidStart);
     if (start == std::string_view::npos)
         return dn;
-    for (char bit : dn.substr(start + kUidStart.size(), dn.size() - kUidEnd.size() - start - kUidStart.size()))
+    for (char bit :
+         dn.substr(start + kUidStart.size(), dn.size() - kUidEnd.size() - start - kUidStart.size()))
         if (bit != '0' && bit != '1')
             return dn;
     return dn.substr(0, start);
@@ -52,8 +53,8 @@ bool IsDnSeparator(char c) {
 
 std::vector<std::string> RequestedAttributes(const DirectoryAttributeMap& map) {
     std::vector<std::string> names;
-    for (const auto* list : {&map.name, &map.fax, &map.organization, &map.phone, &map.email, &map.givenName,
-                             &map.surname})
+    for (const auto* list :
+         {&map.name, &map.fax, &map.organization, &map.phone, &map.email, &map.givenName, &map.surname})
         for (const std::string& name : *list)
             if (!name.empty())
                 AddOnce(names, name);

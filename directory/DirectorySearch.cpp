@@ -37,8 +37,9 @@ public:
                 return Cancelled();
             }
             DirectoryPage page;
-            DirectoryStatus status = connection_.SearchPage(url_.baseDn, DirectoryScope::Subtree, filter,
-                                                            attributes_, pageSize, cookie, page, result_.detail);
+            DirectoryStatus status =
+                connection_.SearchPage(url_.baseDn, DirectoryScope::Subtree, filter, attributes_, pageSize,
+                                       cookie, page, result_.detail);
             if (status != DirectoryStatus::Ok)
                 return Failed(status);
             cookie = std::move(page.cookie);
@@ -93,7 +94,8 @@ private:
     bool TakePage(const DirectoryPage& page) {
         for (const DirectoryRawEntry& entry : page.entries) {
             if (IsGroupEntry(entry)) {
-                pendingGroups_.push_back({entry.dn, GroupNameOf(entry, settings_.attributes), MemberDnsOf(entry)});
+                pendingGroups_.push_back(
+                    {entry.dn, GroupNameOf(entry, settings_.attributes), MemberDnsOf(entry)});
                 continue;
             }
             auto person = PersonOf(entry, settings_.attributes);
@@ -190,15 +192,16 @@ private:
     std::vector<std::string> attributes_;
     DirectoryResult result_;
     std::vector<PendingGroup> pendingGroups_;
-    std::unordered_map<std::string, size_t> listed_;  // DN key -> index into the people
-    std::unordered_set<std::string> unlisted_;         // members read that have no fax number
+    std::unordered_map<std::string, size_t> listed_; // DN key -> index into the people
+    std::unordered_set<std::string> unlisted_;       // members read that have no fax number
 };
 
 } // namespace
 
 DirectoryResult SearchDirectory(DirectoryConnection& connection, const DirectoryUrl& url,
                                 const DirectorySettings& settings, const std::string& typed,
-                                const std::atomic<bool>* stop, const DirectoryProgress& progress, int pageSize) {
+                                const std::atomic<bool>* stop, const DirectoryProgress& progress,
+                                int pageSize) {
     return SearchRun(connection, url, settings, stop, progress).Run(typed, pageSize);
 }
 

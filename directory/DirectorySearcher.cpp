@@ -16,8 +16,8 @@ bool LosesConnection(DirectoryStatus status) {
 
 } // namespace
 
-DirectorySearcher::DirectorySearcher(std::unique_ptr<DirectoryConnection> connection, DirectorySettings settings,
-                                     Deliver deliver)
+DirectorySearcher::DirectorySearcher(std::unique_ptr<DirectoryConnection> connection,
+                                     DirectorySettings settings, Deliver deliver)
     : connection_(std::move(connection)), settings_(std::move(settings)), deliver_(std::move(deliver)) {
     worker_ = std::thread([this] { Run(); });
 }

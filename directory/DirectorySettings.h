@@ -31,7 +31,7 @@ struct DirectorySettings {
     DirectoryCredentials credentials;
     bool startTls = false;        // ask for StartTLS on an ldap:// connection
     bool checkCertificate = true; // ldaps:// and StartTLS: refuse a server whose certificate fails
-    size_t limit = 2000;          // at most this many people listed for one search
+    size_t limit = 2000;          // at most this many people listed for one search (0: no limit of ours)
     int timeoutSeconds = 5;       // connect, bind and each page of a search
     DirectoryAttributeMap attributes;
 };

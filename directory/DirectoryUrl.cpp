@@ -60,8 +60,8 @@ bool IsIpv6Character(char c) {
 // A host name or IPv4 address: the characters RFC 3986 allows in a reg-name, less the escapes
 // (no DNS name needs them) and the sub-delimiters no resolver takes.
 bool IsHostCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
 }
 
 // "host[:port]" or "[v6]:port" into the URL; false when it is not one.
@@ -179,7 +179,8 @@ std::optional<DirectoryUrl> ParseDirectoryUrl(std::string_view text) {
 }
 
 bool IsDirectoryUrl(std::string_view text) {
-    return StartsWithIgnoringAsciiCase(text, kPlainScheme) || StartsWithIgnoringAsciiCase(text, kSecureScheme);
+    return StartsWithIgnoringAsciiCase(text, kPlainScheme) ||
+           StartsWithIgnoringAsciiCase(text, kSecureScheme);
 }
 
 } // namespace pb

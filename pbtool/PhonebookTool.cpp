@@ -6,6 +6,7 @@
 #include "engine/include/PhonebookEngine.h"
 #include "engine/core/MemoryFile.h"
 #include "pbtool/PhonebookCsvCommand.h"
+#include "pbtool/PhonebookDirectoryCommand.h"
 #include "pbtool/PhonebookVCardCommand.h"
 #include "engine/core/PhonebookFormat.h"
 #include "engine/core/PhonebookRecovery.h"
@@ -34,11 +35,15 @@ const char* const kUsage = "usage: pbtool create FILE [--old]\n"
                            "       pbtool export-csv FILE CSV [OPTIONS]\n"
                            "       pbtool import-vcard FILE VCF\n"
                            "       pbtool export-vcard FILE VCF\n"
+                           "       pbtool directory-list URL [TEXT] [DIRECTORY-OPTIONS]\n"
+                           "       pbtool directory-copy URL TEXT FILE [DIRECTORY-OPTIONS]\n"
                            "  options: --record-delimiter D (crlf), --field-delimiter D (comma),\n"
                            "  --fields LIST (name,fax,organization,phone,email,mailbox; import also\n"
                            "  name1,name2), --encoding utf8|ansi (utf8 for a new-format phonebook),\n"
                            "  --headings (import: match columns by the heading row; export: write one);\n"
                            "  D: crlf, cr, lf, ff, tab, comma, semicolon or 1 to 4 characters\n"
+                           "  directory options: --bind DN --password-file F (the file's first line is the\n"
+                           "  password; anonymous without them), --limit N (people listed, 2000)\n"
                            "exit codes: 0 done, 1 refused or failed, 2 usage;\n"
                            "  recover: 0 every record came back into NEW, 3 NEW was made but some records\n"
                            "  are lost or came back as they were before the last change, 4 nothing could\n"
@@ -234,6 +239,10 @@ public:
                       : command.Export(core_, *file_.io, key(), format_, out_, err_);
     }
 
+    int DirectoryCopy(const PhonebookDirectoryCommand& command) {
+        return command.Copy(core_, *file_.io, key(), format_, out_, err_);
+    }
+
     // Reads DAMAGED read-only, salvages what passes its checks, and makes NEW from it.
     int Recover(const std::string& damagedPath, const std::string& newPath) {
         std::vector<uint8_t> bytes;
@@ -382,6 +391,21 @@ int RunPhonebookTool(const std::vector<std::string>& a, std::istream& in, std::o
         if (int rc = tool.Open(path, !import))
             return rc;
         return tool.Csv(csv, import);
+    }
+    if (cmd == "directory-list" || cmd == "directory-copy") {
+        const bool copy = cmd == "directory-copy";
+        PhonebookDirectoryCommand directory;
+        if (!directory.Parse(copy, {a.begin() + 1, a.end()}, err)) {
+            if (directory.ReadFailed())
+                return 1;
+            err << kUsage;
+            return 2;
+        }
+        if (!copy)
+            return directory.List(out, err);
+        if (int rc = tool.Open(directory.File(), false))
+            return rc;
+        return tool.DirectoryCopy(directory);
     }
     if ((cmd == "import-vcard" || cmd == "export-vcard") && a.size() == 3) {
         const bool import = cmd == "import-vcard";

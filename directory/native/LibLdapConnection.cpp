@@ -265,8 +265,8 @@ DirectoryStatus LibLdapConnection::SearchPage(const std::string& base, Directory
                 detail = ldap_err2string(result);
             return DirectoryStatusOfResult(result, false);
         }
-        if (LDAPControl* response = returned ? ldap_control_find(LDAP_CONTROL_PAGEDRESULTS, returned.get(), nullptr)
-                                             : nullptr) {
+        if (LDAPControl* response =
+                returned ? ldap_control_find(LDAP_CONTROL_PAGEDRESULTS, returned.get(), nullptr) : nullptr) {
             ber_int_t estimate = 0;
             berval next{0, nullptr};
             if (ldap_parse_pageresponse_control(ld_, response, &estimate, &next) == LDAP_SUCCESS) {
@@ -278,8 +278,8 @@ DirectoryStatus LibLdapConnection::SearchPage(const std::string& base, Directory
     }
 }
 
-void LibLdapConnection::AbandonPaging(const std::string& base, DirectoryScope scope, const std::string& filter,
-                                      const std::string& cookie) {
+void LibLdapConnection::AbandonPaging(const std::string& base, DirectoryScope scope,
+                                      const std::string& filter, const std::string& cookie) {
     if (!ld_ || cookie.empty())
         return;
     // A page size of 0 with the cookie tells the server to let the paged search go (RFC 2696);

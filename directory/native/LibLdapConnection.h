@@ -15,10 +15,11 @@ public:
     LibLdapConnection(const LibLdapConnection&) = delete;
     LibLdapConnection& operator=(const LibLdapConnection&) = delete;
 
-    DirectoryStatus Open(const DirectoryUrl& url, const DirectorySettings& settings, std::string& detail) override;
+    DirectoryStatus Open(const DirectoryUrl& url, const DirectorySettings& settings,
+                         std::string& detail) override;
     DirectoryStatus SearchPage(const std::string& base, DirectoryScope scope, const std::string& filter,
-                               const std::vector<std::string>& attributes, int pageSize, const std::string& cookie,
-                               DirectoryPage& page, std::string& detail) override;
+                               const std::vector<std::string>& attributes, int pageSize,
+                               const std::string& cookie, DirectoryPage& page, std::string& detail) override;
     void AbandonPaging(const std::string& base, DirectoryScope scope, const std::string& filter,
                        const std::string& cookie) override;
     void Close() override;

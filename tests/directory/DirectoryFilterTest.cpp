@@ -30,7 +30,8 @@ TEST(DirectoryFilter, EscapesWhatWouldChangeTheFilter) {
         EXPECT_EQ(pb::EscapeFilterValue(c.value), c.escaped) << c.value;
 }
 
-constexpr const char* kEveryGroup = "(|(objectClass=groupOfNames)(objectClass=groupOfUniqueNames)(objectClass=group))";
+constexpr const char* kEveryGroup =
+    "(|(objectClass=groupOfNames)(objectClass=groupOfUniqueNames)(objectClass=group))";
 
 std::string PersonWord(const std::string& w) {
     return "(|(displayName=*" + w + "*)(cn=*" + w + "*)(givenName=*" + w + "*)(sn=*" + w + "*)(o=*" + w +
@@ -45,16 +46,22 @@ TEST(DirectoryFilter, PeopleAndGroupsOfTheDefaultAttributes) {
     } cases[] = {
         {"", "(|(facsimileTelephoneNumber=*)"s + kEveryGroup + ")"},
         {" \t ", "(|(facsimileTelephoneNumber=*)"s + kEveryGroup + ")"},
-        {"ada", "(|(&(facsimileTelephoneNumber=*)" + PersonWord("ada") + ")(&" + kEveryGroup + "(cn=*ada*)))"},
+        {"ada",
+         "(|(&(facsimileTelephoneNumber=*)" + PersonWord("ada") + ")(&" + kEveryGroup + "(cn=*ada*)))"},
         // Words split at spaces and tabs, each needed; runs of blanks count once.
-        {"\tada  love ",
-         "(|(&(facsimileTelephoneNumber=*)" + PersonWord("ada") + PersonWord("love") + ")(&" + kEveryGroup +
-             "(cn=*ada*)(cn=*love*)))"},
+        {"\tada  love ", "(|(&(facsimileTelephoneNumber=*)" + PersonWord("ada") + PersonWord("love") + ")(&" +
+                             kEveryGroup + "(cn=*ada*)(cn=*love*)))"},
         {"(x*", "(|(&(facsimileTelephoneNumber=*)" + PersonWord("\\28x\\2a") + ")(&" + kEveryGroup +
                     "(cn=*\\28x\\2a*)))"},
         // A no-break space is part of a word, not a blank.
-        {"a\xC2\xA0" "b", "(|(&(facsimileTelephoneNumber=*)" + PersonWord("a\xC2\xA0" "b") + ")(&" + kEveryGroup +
-                              "(cn=*a\xC2\xA0" "b*)))"},
+        {"a\xC2\xA0"
+         "b",
+         "(|(&(facsimileTelephoneNumber=*)" +
+             PersonWord("a\xC2\xA0"
+                        "b") +
+             ")(&" + kEveryGroup +
+             "(cn=*a\xC2\xA0"
+             "b*)))"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(pb::PeopleAndGroupsFilter(c.typed, defaults), c.filter) << c.typed;

@@ -46,8 +46,8 @@ public:
         return DirectoryStatus::Ok;
     }
     DirectoryStatus SearchPage(const std::string& base, DirectoryScope scope, const std::string& filter,
-                               const std::vector<std::string>&, int, const std::string& cookie, DirectoryPage& page,
-                               std::string& detail) override {
+                               const std::vector<std::string>&, int, const std::string& cookie,
+                               DirectoryPage& page, std::string& detail) override {
         if (scope == DirectoryScope::Base) {
             baseReads.push_back(base);
             memberFilter = filter;
@@ -65,7 +65,8 @@ public:
         page = next < pages.size() ? pages[next] : DirectoryPage{};
         return DirectoryStatus::Ok;
     }
-    void AbandonPaging(const std::string&, DirectoryScope, const std::string&, const std::string& cookie) override {
+    void AbandonPaging(const std::string&, DirectoryScope, const std::string&,
+                       const std::string& cookie) override {
         abandoned.push_back(cookie);
     }
     void Close() override {}
@@ -84,13 +85,13 @@ std::vector<std::string> MemberNames(const DirectoryResult& result, size_t group
 
 TEST(DirectorySearchScript, MembersFoundByAnySpellingOfTheirDn) {
     ScriptedConnection connection;
-    connection.pages = {{{Person("uid=ada,ou=people,dc=x", "Ada", "1"),
-                          Group("Team",
-                                {"UID=ada, OU=People,dc=x", "uid=gone,dc=x", "uid=nofax,dc=x", "uid=hidden,dc=x"},
-                                {"uid=bob,ou=people,dc=x#'0101'B", "uid=ada,ou=people,dc=x#'1'B"}),
-                          Group("Pair", {"uid=bob,ou=people,dc=x", "uid=ada , ou=people,dc=x"})},
-                         "",
-                         false}};
+    connection.pages = {
+        {{Person("uid=ada,ou=people,dc=x", "Ada", "1"),
+          Group("Team", {"UID=ada, OU=People,dc=x", "uid=gone,dc=x", "uid=nofax,dc=x", "uid=hidden,dc=x"},
+                {"uid=bob,ou=people,dc=x#'0101'B", "uid=ada,ou=people,dc=x#'1'B"}),
+          Group("Pair", {"uid=bob,ou=people,dc=x", "uid=ada , ou=people,dc=x"})},
+         "",
+         false}};
     // The server answers with its own spelling of Bob's DN.
     connection.entries["uid=bob,ou=people,dc=x"] = Person("uid=Bob,ou=People,dc=x", "Bob", "2");
     connection.failures["uid=gone,dc=x"] = DirectoryStatus::BaseNotFound;
@@ -106,8 +107,8 @@ TEST(DirectorySearchScript, MembersFoundByAnySpellingOfTheirDn) {
     EXPECT_EQ(MemberNames(result, 0), (std::vector<std::string>{"Ada", "Bob"}));
     EXPECT_EQ(MemberNames(result, 1), (std::vector<std::string>{"Bob", "Ada"}));
     // Ada was listed and Bob read once; each other member once, with the fax filter.
-    EXPECT_EQ(connection.baseReads,
-              (std::vector<std::string>{"uid=gone,dc=x", "uid=nofax,dc=x", "uid=hidden,dc=x", "uid=bob,ou=people,dc=x"}));
+    EXPECT_EQ(connection.baseReads, (std::vector<std::string>{"uid=gone,dc=x", "uid=nofax,dc=x",
+                                                              "uid=hidden,dc=x", "uid=bob,ou=people,dc=x"}));
     EXPECT_EQ(connection.memberFilter, "(facsimileTelephoneNumber=*)");
 }
 
@@ -139,7 +140,8 @@ TEST(DirectorySearchScript, StoppingReleasesThePaging) {
                 stop = true;
             return byFlag || told < 2;
         };
-        DirectoryResult result = pb::SearchDirectory(connection, Url(), pb::DirectorySettings{}, "", &stop, progress);
+        DirectoryResult result =
+            pb::SearchDirectory(connection, Url(), pb::DirectorySettings{}, "", &stop, progress);
         EXPECT_EQ(result.status, DirectoryStatus::Cancelled);
         EXPECT_EQ(result.people.size(), 2u);
         EXPECT_EQ(connection.cookiesAsked, (std::vector<std::string>{"", "page2"}));
@@ -151,9 +153,10 @@ TEST(DirectorySearchScript, StoppingReleasesThePaging) {
 // come), and a group whose members would take the people past the limit is left out whole.
 TEST(DirectorySearchScript, GroupsAtOurLimit) {
     ScriptedConnection connection;
-    connection.pages = {{{Person("uid=a,dc=x", "A", "1"), Person("uid=b,dc=x", "B", "2")}, "p2", false},
-                        {{Group("Known", {"uid=a,dc=x"}), Group("Wide", {"uid=c,dc=x", "uid=b,dc=x"})}, "p3", false},
-                        {{Person("uid=d,dc=x", "D", "4")}, "p4", false}};
+    connection.pages = {
+        {{Person("uid=a,dc=x", "A", "1"), Person("uid=b,dc=x", "B", "2")}, "p2", false},
+        {{Group("Known", {"uid=a,dc=x"}), Group("Wide", {"uid=c,dc=x", "uid=b,dc=x"})}, "p3", false},
+        {{Person("uid=d,dc=x", "D", "4")}, "p4", false}};
     connection.entries["uid=c,dc=x"] = Person("uid=c,dc=x", "C", "3");
     pb::DirectorySettings settings;
     settings.limit = 2;

@@ -38,8 +38,9 @@ public:
         return real_->Open(url, settings, detail);
     }
     DirectoryStatus SearchPage(const std::string& base, DirectoryScope scope, const std::string& filter,
-                               const std::vector<std::string>& attributes, int pageSize, const std::string& cookie,
-                               pb::DirectoryPage& page, std::string& detail) override {
+                               const std::vector<std::string>& attributes, int pageSize,
+                               const std::string& cookie, pb::DirectoryPage& page,
+                               std::string& detail) override {
         if (scope == DirectoryScope::Subtree) {
             if (beforePage)
                 beforePage();
@@ -190,7 +191,8 @@ TEST(DirectorySearcherThread, EndingInTheMiddleDoesNotHang) {
                 WaitFor([&] { return ending.load(); });
         };
         Deliveries deliveries;
-        auto searcher = std::make_unique<pb::DirectorySearcher>(std::move(connection), settings, deliveries.Sink());
+        auto searcher =
+            std::make_unique<pb::DirectorySearcher>(std::move(connection), settings, deliveries.Sink());
         searcher->Search("Person");
         if (paging) {
             ASSERT_TRUE(WaitFor([&] { return pages.load() == 2; }));

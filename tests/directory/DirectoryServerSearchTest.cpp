@@ -30,8 +30,9 @@ const std::string kAlan = "Dr. Alan Turing"; // his displayName comes before his
 const std::string kGrace = "Grace Hopper";
 const std::string kDalia = "\xD7\x93\xD7\x9C\xD7\x99\xD7\x94 \xD7\x9B\xD7\x94\xD7\x9F";
 const std::string kYuki = "\xE5\xB1\xB1\xE7\x94\xB0 \xE7\x94\xB1\xE7\xB4\x80";
-const std::string kEleni = "\xCE\x95\xCE\xBB\xCE\xAD\xCE\xBD\xCE\xB7 "
-                           "\xCE\xA0\xCE\xB1\xCF\x80\xCE\xB1\xCE\xB4\xCE\xBF\xCF\x80\xCE\xBF\xCF\x8D\xCE\xBB\xCE\xBF\xCF\x85";
+const std::string kEleni =
+    "\xCE\x95\xCE\xBB\xCE\xAD\xCE\xBD\xCE\xB7 "
+    "\xCE\xA0\xCE\xB1\xCF\x80\xCE\xB1\xCE\xB4\xCE\xBF\xCF\x80\xCE\xBF\xCF\x8D\xCE\xBB\xCE\xBF\xCF\x85";
 const std::string kStar = "Star (Test) Back\\slash*";
 const std::string kPlain = "Plain Starless";
 
@@ -159,8 +160,8 @@ TEST_F(DirectorySearchAgainstServer, OurLimitCutsTheAnswer) {
     };
     for (const auto& c : cases) {
         for (int pageSize : {kSmallPage, 200}) {
-            SCOPED_TRACE("limit " + std::to_string(c.limit) + " page " + std::to_string(pageSize) + " '" + c.typed +
-                         "'");
+            SCOPED_TRACE("limit " + std::to_string(c.limit) + " page " + std::to_string(pageSize) + " '" +
+                         c.typed + "'");
             pb::DirectorySettings settings = Settings();
             settings.limit = c.limit;
             DirectoryResult result = SearchAt(settings, c.typed, pageSize);
@@ -189,9 +190,9 @@ TEST_F(DirectorySearchAgainstServer, GroupsWithTheirMembersThatHaveAFax) {
         const char* group;
         std::vector<std::string> members;
     } cases[] = {
-        {"Sales", "Sales", {kAda, kAlan}},          // member: Norbert has no fax
-        {"support", "Support", {kDalia, kGrace}},   // uniqueMember
-        {"Accounts", "Accounts", {kEleni, kYuki}},  // Active Directory's class
+        {"Sales", "Sales", {kAda, kAlan}},         // member: Norbert has no fax
+        {"support", "Support", {kDalia, kGrace}},  // uniqueMember
+        {"Accounts", "Accounts", {kEleni, kYuki}}, // Active Directory's class
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -28,13 +28,15 @@ const GoodUrl kGoodUrls[] = {
     // An empty port is the default (RFC 3986).
     {"ldap://h:/dc=x", false, "h", 389, "dc=x", false, "ldap://h:389"},
     // The DN decoded: spaces, a comma inside a value, UTF-8.
-    {"ldap://h/ou=Sales%20Team,o=A%5C%2C%20B,dc=J%C3%B6rg", false, "h", 389, "ou=Sales Team,o=A\\, B,dc=J\xC3\xB6rg",
-     false, "ldap://h:389"},
+    {"ldap://h/ou=Sales%20Team,o=A%5C%2C%20B,dc=J%C3%B6rg", false, "h", 389,
+     "ou=Sales Team,o=A\\, B,dc=J\xC3\xB6rg", false, "ldap://h:389"},
     // The attributes, scope and filter are read past.
     {"ldap://h/dc=x?cn,mail?sub?(cn=*)", false, "h", 389, "dc=x", false, "ldap://h:389"},
     // StartTLS by name (any case) or OID, critical or not, among other extensions.
     {"ldap://h/dc=x????StartTLS", false, "h", 389, "dc=x", true, "ldap://h:389"},
-    {"ldap://h/dc=x???" "?!starttls", false, "h", 389, "dc=x", true, "ldap://h:389"},
+    {"ldap://h/dc=x???"
+     "?!starttls",
+     false, "h", 389, "dc=x", true, "ldap://h:389"},
     {"ldap://h/dc=x????1.3.6.1.4.1.1466.20037", false, "h", 389, "dc=x", true, "ldap://h:389"},
     {"ldap://h/dc=x????bindname=cn%3Dme%2Cdc%3Dx,!1.3.6.1.4.1.1466.20037", false, "h", 389, "dc=x", true,
      "ldap://h:389"},
@@ -85,8 +87,12 @@ TEST(DirectoryUrl, BadUrls) {
         {"ldap://h/dc=%zz", "an escape that is not hex"},
         {"ldap://h/dc=%ff", "a DN that is not UTF-8"},
         {"ldap://h/dc=a%00b", "a NUL in the DN"},
-        {"ldap://h/dc=x???" "?!bindname=cn%3Dme", "an unknown critical extension"},
-        {"ldap://h/dc=x???" "?!", "a critical extension without a name"},
+        {"ldap://h/dc=x???"
+         "?!bindname=cn%3Dme",
+         "an unknown critical extension"},
+        {"ldap://h/dc=x???"
+         "?!",
+         "a critical extension without a name"},
         {"ldap://h/dc=x?????", "a fifth question mark"},
     };
     for (const auto& c : cases) {
