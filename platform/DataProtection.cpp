@@ -64,7 +64,8 @@ bool UnprotectForCurrentUser(const std::vector<unsigned char>& blob, std::string
     input.cbData = static_cast<DWORD>(blob.size());
     DATA_BLOB entropy = EntropyBlob();
     DATA_BLOB output = {};
-    if (!api.CryptUnprotectData(&input, nullptr, &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &output))
+    if (!api.CryptUnprotectData(&input, nullptr, &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN,
+                                &output))
         return false;
     // Sized first, so that the copy lands in the string's own buffer and no other copy is made.
     secret.resize(output.cbData);

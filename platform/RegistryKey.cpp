@@ -156,8 +156,8 @@ std::optional<std::vector<BYTE>> RegistryKey::GetBinaryValue(const std::wstring&
 bool RegistryKey::SetBinaryValue(const std::wstring& name, const std::vector<BYTE>& value) {
     if (handle_ == nullptr)
         return false;
-    return RegSetValueExW(handle_, name.c_str(), 0, REG_BINARY, value.data(), static_cast<DWORD>(value.size())) ==
-           ERROR_SUCCESS;
+    return RegSetValueExW(handle_, name.c_str(), 0, REG_BINARY, value.data(),
+                          static_cast<DWORD>(value.size())) == ERROR_SUCCESS;
 }
 
 bool RegistryKey::DeleteValue(const std::wstring& name) {

@@ -51,8 +51,8 @@ bool ServerCertificateTrusted(PCCERT_CONTEXT certificate, const std::wstring& ho
     chainPara.RequestedUsage.Usage.rgpszUsageIdentifier = &serverAuthentication;
     PCCERT_CHAIN_CONTEXT chain = nullptr;
     // The server's intermediate certificates travel in the certificate's own store.
-    if (!api.CertGetCertificateChain(nullptr, certificate, nullptr, certificate->hCertStore, &chainPara, 0, nullptr,
-                                     &chain)) {
+    if (!api.CertGetCertificateChain(nullptr, certificate, nullptr, certificate->hCertStore, &chainPara, 0,
+                                     nullptr, &chain)) {
         why = "no chain of issuers could be built for the certificate";
         return false;
     }

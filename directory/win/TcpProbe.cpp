@@ -65,7 +65,8 @@ bool InSet(SOCKET s, const fd_set& set) {
 enum class Attempt { Accepted, Refused, NoAnswer };
 
 // One non-blocking connect to one address, waiting at most until `deadline`.
-Attempt TryAddress(const WinsockApi& ws, const ADDRINFOW& address, std::chrono::steady_clock::time_point deadline) {
+Attempt TryAddress(const WinsockApi& ws, const ADDRINFOW& address,
+                   std::chrono::steady_clock::time_point deadline) {
     const SOCKET s = ws.socket(address.ai_family, SOCK_STREAM, IPPROTO_TCP);
     if (s == INVALID_SOCKET)
         return Attempt::Refused;

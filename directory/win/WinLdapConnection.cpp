@@ -54,7 +54,8 @@ BOOLEAN __cdecl CheckServerCertificate(PLDAP ld, PCCERT_CONTEXT* certificate) {
 }
 
 BOOLEAN __cdecl AcceptServerCertificate(PLDAP, PCCERT_CONTEXT* certificate) {
-    if (certificate != nullptr && *certificate != nullptr && CryptoApi::Get().CertFreeCertificateContext != nullptr)
+    if (certificate != nullptr && *certificate != nullptr &&
+        CryptoApi::Get().CertFreeCertificateContext != nullptr)
         CryptoApi::Get().CertFreeCertificateContext(*certificate);
     return TRUE;
 }
@@ -98,7 +99,8 @@ ULONG WinLdapConnection::LastError() const {
     // ldap_result, and its handle then holds libldap's code (-1 for "server down"), which
     // DirectoryStatusOfResult knows too.
     int code = 0;
-    if (ld_ != nullptr && api.ldap_get_optionW(ld_, LDAP_OPT_ERROR_NUMBER, &code) == LDAP_SUCCESS && code != 0)
+    if (ld_ != nullptr && api.ldap_get_optionW(ld_, LDAP_OPT_ERROR_NUMBER, &code) == LDAP_SUCCESS &&
+        code != 0)
         return static_cast<ULONG>(code);
     return api.LdapGetLastError();
 }
@@ -150,7 +152,8 @@ DirectoryStatus WinLdapConnection::Connect(const DirectoryUrl& url, const Direct
     std::wstring host = FromUtf8(url.host);
 
     // Proves the address on our own clock (see TcpProbe.h).
-    if (ProbeTcp(host, url.port, timeoutSeconds_ * kMillisecondsPerSecond, detail) != TcpProbeResult::Accepted)
+    if (ProbeTcp(host, url.port, timeoutSeconds_ * kMillisecondsPerSecond, detail) !=
+        TcpProbeResult::Accepted)
         return DirectoryStatus::Unreachable;
 
     const ULONG port = static_cast<ULONG>(url.port);
@@ -182,6 +185,13 @@ DirectoryStatus WinLdapConnection::Connect(const DirectoryUrl& url, const Direct
         return LibraryFailure(code, true, detail);
 
     if (startTls) {
+        // ldap_start_tls_sW waits for its answer without a limit, and under Wine it is the first
+        // request on the wire: a server that takes the connection and never answers would hold
+        // it for ever. A read of the root entry, which every LDAP server answers (if only with a
+        // refusal), proves it answers within the time first.
+        const DirectoryStatus answering = ProveServerAnswers(detail);
+        if (answering != DirectoryStatus::Ok)
+            return answering;
         ULONG serverCode = 0;
         LDAPMessage* answer = nullptr;
         code = api.ldap_start_tls_sW(ld_, &serverCode, &answer, nullptr, nullptr);
@@ -198,13 +208,37 @@ DirectoryStatus WinLdapConnection::Connect(const DirectoryUrl& url, const Direct
     return DirectoryStatus::Ok;
 }
 
+DirectoryStatus WinLdapConnection::ProveServerAnswers(std::string& detail) {
+    const WldapApi& api = WldapApi::Get();
+    wchar_t rootDse[] = L"";
+    wchar_t anything[] = L"(objectClass=*)";
+    wchar_t noAttributes[] = L"1.1";
+    PWCHAR attributes[] = {noAttributes, nullptr};
+    l_timeval timeout = Timeout(timeoutSeconds_);
+    LDAPMessage* raw = nullptr;
+    const ULONG code = api.ldap_search_ext_sW(ld_, rootDse, LDAP_SCOPE_BASE, anything, attributes, TRUE,
+                                              nullptr, nullptr, &timeout, 0, &raw);
+    Message answer(raw);
+    const DirectoryStatus status = DirectoryStatusOfResult(static_cast<int>(code), true);
+    // Any answer of the server's will do, a refusal included; only silence or a lost connection
+    // end the opening here.
+    if (status == DirectoryStatus::TimedOut) {
+        detail = "the server did not answer within " + std::to_string(timeoutSeconds_) + " s";
+        return status;
+    }
+    if (status == DirectoryStatus::Unreachable || status == DirectoryStatus::ConnectionLost)
+        return LibraryFailure(code, true, detail);
+    return DirectoryStatus::Ok;
+}
+
 DirectoryStatus WinLdapConnection::ArrangeCertificateCheck(bool checkCertificate, std::string& detail) {
     const WldapApi& api = WldapApi::Get();
     // The callback's answer replaces wldap32's own check, so the program decides alike on every
     // system. A wldap32 that takes no callback (Wine's) checks nothing itself either: with
     // checking asked for, the connection is refused rather than made unchecked.
     const auto callback = checkCertificate ? &CheckServerCertificate : &AcceptServerCertificate;
-    const ULONG code = api.ldap_set_optionW(ld_, LDAP_OPT_SERVER_CERTIFICATE, reinterpret_cast<const void*>(callback));
+    const ULONG code =
+        api.ldap_set_optionW(ld_, LDAP_OPT_SERVER_CERTIFICATE, reinterpret_cast<const void*>(callback));
     if (code != LDAP_SUCCESS && checkCertificate) {
         detail = "this system's LDAP library (wldap32) cannot check the server's certificate (" +
                  Utf8(api.ldap_err2stringW(code)) +
@@ -258,8 +292,8 @@ DirectoryStatus WinLdapConnection::Bind(const DirectoryCredentials& credentials,
 }
 
 ULONG WinLdapConnection::Search(const std::string& base, DirectoryScope scope, const std::string& filter,
-                                const std::vector<std::string>& attributes, int pageSize, const std::string& cookie,
-                                LDAPMessage** answer) {
+                                const std::vector<std::string>& attributes, int pageSize,
+                                const std::string& cookie, LDAPMessage** answer) {
     const WldapApi& api = WldapApi::Get();
     std::wstring wideBase = FromUtf8(base);
     std::wstring wideFilter = FromUtf8(filter);
@@ -286,10 +320,10 @@ ULONG WinLdapConnection::Search(const std::string& base, DirectoryScope scope, c
     }
     PLDAPControlW controls[] = {control, nullptr};
     l_timeval timeout = Timeout(timeoutSeconds_);
-    const ULONG code = api.ldap_search_ext_sW(ld_, wideBase.data(),
-                                              scope == DirectoryScope::Base ? LDAP_SCOPE_BASE : LDAP_SCOPE_SUBTREE,
-                                              wideFilter.data(), attributes.empty() ? nullptr : nameList.data(),
-                                              FALSE, control ? controls : nullptr, nullptr, &timeout, 0, answer);
+    const ULONG code = api.ldap_search_ext_sW(
+        ld_, wideBase.data(), scope == DirectoryScope::Base ? LDAP_SCOPE_BASE : LDAP_SCOPE_SUBTREE,
+        wideFilter.data(), attributes.empty() ? nullptr : nameList.data(), FALSE,
+        control ? controls : nullptr, nullptr, &timeout, 0, answer);
     if (control != nullptr)
         api.ldap_control_freeW(control);
     return code;
@@ -315,7 +349,8 @@ DirectoryStatus WinLdapConnection::SearchPage(const std::string& base, Directory
         ReadResult(answer.get(), serverWords, nextCookie);
     const DirectoryStatus status = DirectoryStatusOfResult(static_cast<int>(code), false);
     if (status != DirectoryStatus::Ok) {
-        detail = Utf8(WldapApi::Get().ldap_err2stringW(code)) + " (" + std::to_string(static_cast<int>(code)) + ")";
+        detail = Utf8(WldapApi::Get().ldap_err2stringW(code)) + " (" +
+                 std::to_string(static_cast<int>(code)) + ")";
         if (!serverWords.empty())
             detail += ": " + serverWords;
         // A connection that went away stays gone: the next Open makes a new one.
@@ -379,8 +414,8 @@ void WinLdapConnection::ReadEntries(LDAPMessage* answer, std::vector<DirectoryRa
     }
 }
 
-void WinLdapConnection::AbandonPaging(const std::string& base, DirectoryScope scope, const std::string& filter,
-                                      const std::string& cookie) {
+void WinLdapConnection::AbandonPaging(const std::string& base, DirectoryScope scope,
+                                      const std::string& filter, const std::string& cookie) {
     if (ld_ == nullptr || cookie.empty())
         return;
     // Page size 0 with the cookie ends the server's paged search (RFC 2696, 3).

@@ -20,10 +20,11 @@ public:
     WinLdapConnection(const WinLdapConnection&) = delete;
     WinLdapConnection& operator=(const WinLdapConnection&) = delete;
 
-    DirectoryStatus Open(const DirectoryUrl& url, const DirectorySettings& settings, std::string& detail) override;
+    DirectoryStatus Open(const DirectoryUrl& url, const DirectorySettings& settings,
+                         std::string& detail) override;
     DirectoryStatus SearchPage(const std::string& base, DirectoryScope scope, const std::string& filter,
-                               const std::vector<std::string>& attributes, int pageSize, const std::string& cookie,
-                               DirectoryPage& page, std::string& detail) override;
+                               const std::vector<std::string>& attributes, int pageSize,
+                               const std::string& cookie, DirectoryPage& page, std::string& detail) override;
     void AbandonPaging(const std::string& base, DirectoryScope scope, const std::string& filter,
                        const std::string& cookie) override;
     void Close() override;
@@ -31,6 +32,8 @@ public:
 private:
     DirectoryStatus Connect(const DirectoryUrl& url, const DirectorySettings& settings, std::string& detail);
     DirectoryStatus ArrangeCertificateCheck(bool checkCertificate, std::string& detail);
+    // A first request with a time limit, for servers that take a connection and then say nothing.
+    DirectoryStatus ProveServerAnswers(std::string& detail);
     DirectoryStatus Bind(const DirectoryCredentials& credentials, std::string& detail);
     // The status of a failure of the library (no answer of the server's), with its words.
     DirectoryStatus LibraryFailure(ULONG code, bool duringBind, std::string& detail);

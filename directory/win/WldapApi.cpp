@@ -45,10 +45,11 @@ WldapApi Load() {
 bool WldapApi::Complete() const {
     return ldap_initW && ldap_sslinitW && ldap_set_optionW && ldap_get_optionW && ldap_connect &&
            ldap_start_tls_sW && ldap_simple_bindW && ldap_result && ldap_abandon && ldap_parse_resultW &&
-           ldap_search_ext_sW && ldap_create_page_controlW && ldap_parse_page_controlW && ldap_control_freeW &&
-           ldap_controls_freeW && ldap_first_entry && ldap_next_entry && ldap_get_dnW && ldap_first_attributeW &&
-           ldap_next_attributeW && ldap_get_values_lenW && ldap_value_free_len && ldap_memfreeW && ber_free &&
-           ber_bvfree && ldap_msgfree && ldap_unbind && ldap_err2stringW && LdapGetLastError;
+           ldap_search_ext_sW && ldap_create_page_controlW && ldap_parse_page_controlW &&
+           ldap_control_freeW && ldap_controls_freeW && ldap_first_entry && ldap_next_entry && ldap_get_dnW &&
+           ldap_first_attributeW && ldap_next_attributeW && ldap_get_values_lenW && ldap_value_free_len &&
+           ldap_memfreeW && ber_free && ber_bvfree && ldap_msgfree && ldap_unbind && ldap_err2stringW &&
+           LdapGetLastError;
 }
 
 const WldapApi& WldapApi::Get() {

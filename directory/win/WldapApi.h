@@ -19,10 +19,11 @@ struct WldapApi {
     ULONG(__cdecl* ldap_simple_bindW)(LDAP*, PWCHAR, PWCHAR) = nullptr;
     ULONG(__cdecl* ldap_result)(LDAP*, ULONG, ULONG, l_timeval*, LDAPMessage**) = nullptr;
     ULONG(__cdecl* ldap_abandon)(LDAP*, ULONG) = nullptr;
-    ULONG(__cdecl* ldap_parse_resultW)(LDAP*, LDAPMessage*, ULONG*, PWCHAR*, PWCHAR*, PWCHAR**, PLDAPControlW**,
-                                       BOOLEAN) = nullptr;
-    ULONG(__cdecl* ldap_search_ext_sW)(LDAP*, PWCHAR, ULONG, PWCHAR, PWCHAR*, ULONG, PLDAPControlW*,
-                                       PLDAPControlW*, l_timeval*, ULONG, LDAPMessage**) = nullptr;
+    ULONG(__cdecl* ldap_parse_resultW)
+    (LDAP*, LDAPMessage*, ULONG*, PWCHAR*, PWCHAR*, PWCHAR**, PLDAPControlW**, BOOLEAN) = nullptr;
+    ULONG(__cdecl* ldap_search_ext_sW)
+    (LDAP*, PWCHAR, ULONG, PWCHAR, PWCHAR*, ULONG, PLDAPControlW*, PLDAPControlW*, l_timeval*, ULONG,
+     LDAPMessage**) = nullptr;
     ULONG(__cdecl* ldap_create_page_controlW)(LDAP*, ULONG, berval*, UCHAR, PLDAPControlW*) = nullptr;
     ULONG(__cdecl* ldap_parse_page_controlW)(LDAP*, PLDAPControlW*, ULONG*, berval**) = nullptr;
     ULONG(__cdecl* ldap_control_freeW)(LDAPControlW*) = nullptr;

@@ -110,7 +110,8 @@ TEST_F(DirectoryRegistry, UnusableValuesKeepTheDefaults) {
     for (const auto& list : faxLists) {
         ASSERT_TRUE(machine.SetStringValue(L"FaxAttributes", list.text));
         const pb::DirectorySettings read = pb::ReadDirectorySettings();
-        EXPECT_EQ(read.attributes.fax, list.expected) << "\"" << std::string(list.text, list.text + wcslen(list.text)) << "\"";
+        EXPECT_EQ(read.attributes.fax, list.expected)
+            << "\"" << std::string(list.text, list.text + wcslen(list.text)) << "\"";
         EXPECT_EQ(read.limit, 2000u);
         EXPECT_EQ(read.timeoutSeconds, 5);
     }
@@ -144,7 +145,8 @@ TEST_F(DirectoryRegistry, TheSignInIsSavedWithThePasswordEncryptedAndForgotten) 
     EXPECT_EQ(read.credentials.bindDn, "");
     EXPECT_EQ(read.credentials.password, "");
     EXPECT_FALSE(user.GetBinaryValue(L"Password").has_value());
-    EXPECT_EQ(read.url, "ldap://127.0.0.1:389/dc=example,dc=com") << "forgetting the sign-in kept the address";
+    EXPECT_EQ(read.url, "ldap://127.0.0.1:389/dc=example,dc=com")
+        << "forgetting the sign-in kept the address";
     EXPECT_TRUE(pb::ForgetUserSignIn()) << "forgetting twice";
 }
 

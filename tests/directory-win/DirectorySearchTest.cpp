@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "directory/DirectoryConnection.h"
 #include "directory/DirectorySearch.h"
+#include "directory/DirectorySearcher.h"
 #include "tests/directory-win/DirectoryServers.h"
 #include "tests/directory-win/StatusName.h"
 
@@ -72,7 +76,8 @@ const Typed kTexts[] = {
     {"\xD7\x9B\xD7\x94\xD7\x9F", {"\xD7\x93\xD7\x9C\xD7\x99\xD7\x94 \xD7\x9B\xD7\x94\xD7\x9F"}},
     {"\xE7\x94\xB1\xE7\xB4\x80", {"\xE5\xB1\xB1\xE7\x94\xB0 \xE7\x94\xB1\xE7\xB4\x80"}},
     {"\xCE\x95\xCE\xBB\xCE\xAD\xCE\xBD\xCE\xB7",
-     {"\xCE\x95\xCE\xBB\xCE\xAD\xCE\xBD\xCE\xB7 \xCE\xA0\xCE\xB1\xCF\x80\xCE\xB1\xCE\xB4\xCE\xBF\xCF\x80\xCE\xBF\xCF\x8D"
+     {"\xCE\x95\xCE\xBB\xCE\xAD\xCE\xBD\xCE\xB7 "
+      "\xCE\xA0\xCE\xB1\xCF\x80\xCE\xB1\xCE\xB4\xCE\xBF\xCF\x80\xCE\xBF\xCF\x8D"
       "\xCE\xBB\xCE\xBF\xCF\x85"}},
     // The filter's own characters are the person's text, never the filter's syntax.
     {"*", {"Star (Test) Back\\slash*"}},
@@ -118,7 +123,8 @@ TEST_F(DirectorySearch, EveryoneIsReadPageByPagePastTheServersSizeLimit) {
             return true;
         });
         ASSERT_EQ(result.status, DirectoryStatus::Ok) << result.detail;
-        EXPECT_EQ(result.people.size(), kFixedPeopleWithFax + kGeneratedPeopleWithFax) << "pages of " << pageSize;
+        EXPECT_EQ(result.people.size(), kFixedPeopleWithFax + kGeneratedPeopleWithFax)
+            << "pages of " << pageSize;
         EXPECT_FALSE(result.truncated) << "pages of " << pageSize;
         if (pageSize < kServerSizeLimit) {
             EXPECT_GT(pages, 3u);
@@ -149,9 +155,11 @@ TEST_F(DirectorySearch, GroupsComeWithTheirMembersThatHaveAFax) {
     } groups[] = {
         {"Sales", "Sales", {"Ada Lovelace", "Dr. Alan Turing"}}, // groupOfNames; Norbert has no fax
         {"Support", "Support", {"Grace Hopper", "\xD7\x93\xD7\x9C\xD7\x99\xD7\x94 \xD7\x9B\xD7\x94\xD7\x9F"}},
-        {"Accounts", "Accounts", // Active Directory's group class
+        {"Accounts",
+         "Accounts", // Active Directory's group class
          {"\xE5\xB1\xB1\xE7\x94\xB0 \xE7\x94\xB1\xE7\xB4\x80",
-          "\xCE\x95\xCE\xBB\xCE\xAD\xCE\xBD\xCE\xB7 \xCE\xA0\xCE\xB1\xCF\x80\xCE\xB1\xCE\xB4\xCE\xBF\xCF\x80\xCE\xBF"
+          "\xCE\x95\xCE\xBB\xCE\xAD\xCE\xBD\xCE\xB7 "
+          "\xCE\xA0\xCE\xB1\xCF\x80\xCE\xB1\xCE\xB4\xCE\xBF\xCF\x80\xCE\xBF"
           "\xCF\x8D\xCE\xBB\xCE\xBF\xCF\x85"}},
         {"Nobody Faxes", nullptr, {}},
     };
@@ -203,6 +211,34 @@ TEST_F(DirectorySearch, AServerThatStopsAfterTheFirstPageLosesTheConnection) {
 
     // The connection is closed for good; the next search says so at once.
     EXPECT_STREQ(StatusName(Search("ada").status), "ConnectionLost");
+}
+
+// The windows search through the search thread, which opens the connection on its own thread:
+// wldap32, loaded on first use, works there as on the thread that loaded it.
+TEST(DirectorySearcherOnWindows, DeliversTheNewestSearchFromItsThread) {
+    pb::DirectorySettings settings;
+    settings.url = DirectoryServers::Open().Url();
+    std::mutex mutex;
+    std::condition_variable delivered;
+    bool done = false;
+    pb::DirectoryResult last;
+    uint64_t lastSearch = 0;
+    pb::DirectorySearcher searcher(pb::MakeDirectoryConnection(), settings,
+                                   [&](uint64_t search, const pb::DirectoryResult& result, bool final) {
+                                       if (!final)
+                                           return;
+                                       std::lock_guard<std::mutex> lock(mutex);
+                                       last = result;
+                                       lastSearch = search;
+                                       done = true;
+                                       delivered.notify_all();
+                                   });
+    const uint64_t search = searcher.Search("lovelace");
+    std::unique_lock<std::mutex> lock(mutex);
+    ASSERT_TRUE(delivered.wait_for(lock, std::chrono::seconds(20), [&] { return done; }));
+    EXPECT_EQ(lastSearch, search);
+    EXPECT_STREQ(StatusName(last.status), "Ok") << last.detail;
+    EXPECT_EQ(NamesOf(last), Names{"Ada Lovelace"});
 }
 
 } // namespace

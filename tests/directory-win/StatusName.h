@@ -6,16 +6,26 @@ namespace directory_test {
 
 inline const char* StatusName(pb::DirectoryStatus status) {
     switch (status) {
-    case pb::DirectoryStatus::Ok: return "Ok";
-    case pb::DirectoryStatus::BadAddress: return "BadAddress";
-    case pb::DirectoryStatus::Unreachable: return "Unreachable";
-    case pb::DirectoryStatus::BindRefused: return "BindRefused";
-    case pb::DirectoryStatus::TlsFailed: return "TlsFailed";
-    case pb::DirectoryStatus::ConnectionLost: return "ConnectionLost";
-    case pb::DirectoryStatus::TimedOut: return "TimedOut";
-    case pb::DirectoryStatus::BaseNotFound: return "BaseNotFound";
-    case pb::DirectoryStatus::ServerError: return "ServerError";
-    case pb::DirectoryStatus::Cancelled: return "Cancelled";
+    case pb::DirectoryStatus::Ok:
+        return "Ok";
+    case pb::DirectoryStatus::BadAddress:
+        return "BadAddress";
+    case pb::DirectoryStatus::Unreachable:
+        return "Unreachable";
+    case pb::DirectoryStatus::BindRefused:
+        return "BindRefused";
+    case pb::DirectoryStatus::TlsFailed:
+        return "TlsFailed";
+    case pb::DirectoryStatus::ConnectionLost:
+        return "ConnectionLost";
+    case pb::DirectoryStatus::TimedOut:
+        return "TimedOut";
+    case pb::DirectoryStatus::BaseNotFound:
+        return "BaseNotFound";
+    case pb::DirectoryStatus::ServerError:
+        return "ServerError";
+    case pb::DirectoryStatus::Cancelled:
+        return "Cancelled";
     }
     return "?";
 }

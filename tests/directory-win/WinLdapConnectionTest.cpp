@@ -20,9 +20,12 @@ enum class Server { Open, OpenSecure, ReaderOnly };
 
 std::string UrlOf(Server server) {
     switch (server) {
-    case Server::Open: return DirectoryServers::Open().Url();
-    case Server::OpenSecure: return DirectoryServers::Open().SecureUrl();
-    case Server::ReaderOnly: return DirectoryServers::ReaderOnly().Url();
+    case Server::Open:
+        return DirectoryServers::Open().Url();
+    case Server::OpenSecure:
+        return DirectoryServers::Open().SecureUrl();
+    case Server::ReaderOnly:
+        return DirectoryServers::ReaderOnly().Url();
     }
     return "";
 }
@@ -49,8 +52,8 @@ const Opening kOpenings[] = {
      DirectoryStatus::BindRefused},
     {"the reader with a wrong password", Server::ReaderOnly, kReaderDn, "not-the-secret", false, true,
      DirectoryStatus::BindRefused},
-    {"a user the server does not know", Server::Open, "cn=nobody,dc=example,dc=com", kReaderPassword, false, true,
-     DirectoryStatus::BindRefused},
+    {"a user the server does not know", Server::Open, "cn=nobody,dc=example,dc=com", kReaderPassword, false,
+     true, DirectoryStatus::BindRefused},
     // A DN without a password is an "unauthenticated bind", which must not pass for a sign-in.
     {"the reader with an empty password", Server::ReaderOnly, kReaderDn, "", false, true,
      DirectoryStatus::BindRefused},
@@ -61,8 +64,8 @@ const Opening kOpenings[] = {
      DirectoryStatus::Ok},
     {"StartTLS with a self-signed certificate, checked", Server::Open, "", "", true, true,
      DirectoryStatus::TlsFailed},
-    {"StartTLS with a self-signed certificate, unchecked", Server::Open, kReaderDn, kReaderPassword, true, false,
-     DirectoryStatus::Ok},
+    {"StartTLS with a self-signed certificate, unchecked", Server::Open, kReaderDn, kReaderPassword, true,
+     false, DirectoryStatus::Ok},
 };
 
 class OpeningConnection : public ::testing::TestWithParam<Opening> {};
@@ -94,6 +97,7 @@ struct Fault {
     int timeoutSeconds;
     DirectoryStatus expected;
     double atLeastSeconds; // what proves the time was waited for, not skipped
+    bool startTls = false;
 };
 
 void PrintTo(const Fault& fault, std::ostream* os) {
@@ -102,9 +106,13 @@ void PrintTo(const Fault& fault, std::ostream* os) {
 
 const Fault kFaults[] = {
     {"nothing listens on the port", &ServerSockets::DeadPort, 5, DirectoryStatus::Unreachable, 0},
-    {"the connection is never answered", &ServerSockets::UnansweredPort, 2, DirectoryStatus::Unreachable, 1.5},
+    {"the connection is never answered", &ServerSockets::UnansweredPort, 2, DirectoryStatus::Unreachable,
+     1.5},
     {"the server takes the connection and never answers the bind", &ServerSockets::SilentPort, 2,
      DirectoryStatus::TimedOut, 1.5},
+    // StartTLS unchecked: with checking on, Wine's wldap32 is refused before it sends anything.
+    {"the server takes the connection and never answers StartTLS", &ServerSockets::SilentPort, 2,
+     DirectoryStatus::TimedOut, 1.5, true},
 };
 
 class FailingServer : public ::testing::TestWithParam<Fault> {};
@@ -117,6 +125,8 @@ TEST_P(FailingServer, EndsWithinTheSettingsTime) {
     pb::DirectorySettings settings;
     settings.url = "ldap://127.0.0.1:" + std::to_string(port) + "/dc=example,dc=com";
     settings.timeoutSeconds = fault.timeoutSeconds;
+    settings.startTls = fault.startTls;
+    settings.checkCertificate = !fault.startTls;
     const auto connection = pb::MakeDirectoryConnection();
     std::string detail;
     const auto start = Clock::now();
@@ -135,7 +145,8 @@ TEST(DirectoryAddress, AHostThatDoesNotResolveIsUnreachable) {
     settings.url = "ldap://no-such-host.invalid/dc=example,dc=com";
     const auto connection = pb::MakeDirectoryConnection();
     std::string detail;
-    EXPECT_STREQ(StatusName(connection->Open(ParsedUrl(settings.url), settings, detail)), "Unreachable") << detail;
+    EXPECT_STREQ(StatusName(connection->Open(ParsedUrl(settings.url), settings, detail)), "Unreachable")
+        << detail;
 }
 
 } // namespace

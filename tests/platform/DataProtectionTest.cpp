@@ -45,8 +45,8 @@ TEST(DataProtection, ABlobThatIsNotOursGivesNothing) {
     // Another program's blob of the same user: without our entropy.
     DATA_BLOB input = {5, reinterpret_cast<BYTE*>(const_cast<char*>("other"))};
     DATA_BLOB output = {};
-    ASSERT_TRUE(CryptProtectData(&input, L"another program", nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN,
-                                 &output));
+    ASSERT_TRUE(CryptProtectData(&input, L"another program", nullptr, nullptr, nullptr,
+                                 CRYPTPROTECT_UI_FORBIDDEN, &output));
     const std::vector<unsigned char> foreign(output.pbData, output.pbData + output.cbData);
     LocalFree(output.pbData);
 

@@ -74,15 +74,16 @@ bool TestLdapServer::RunUnixShell(const std::string& command) {
         return false;
     }
     std::wstring line = L"start.exe /wait /unix /bin/sh -c \"";
-    const int size = MultiByteToWideChar(CP_UTF8, 0, command.data(), static_cast<int>(command.size()), nullptr, 0);
+    const int size =
+        MultiByteToWideChar(CP_UTF8, 0, command.data(), static_cast<int>(command.size()), nullptr, 0);
     std::wstring wide(static_cast<size_t>(size), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, command.data(), static_cast<int>(command.size()), wide.data(), size);
     line += wide + L"\"";
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info = {};
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                        &info)) {
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                        &startup, &info)) {
         error_ = "start.exe could not be started (error " + std::to_string(GetLastError()) + ")";
         return false;
     }
@@ -144,8 +145,8 @@ std::string TestLdapServer::Start(const TestLdapServerOptions& options) {
         arguments += " --tls";
     const std::string folder = ShellQuoted(unixFolder_);
     // The status is written last, so that the test knows the script has ended and how.
-    if (!RunUnixShell(ShellQuoted(script) + arguments + " >" + folder + "/start.log 2>&1; echo $? >" + folder +
-                      "/start.status"))
+    if (!RunUnixShell(ShellQuoted(script) + arguments + " >" + folder + "/start.log 2>&1; echo $? >" +
+                      folder + "/start.status"))
         return "";
     if (!WaitFor([&] { return !ReadFolderFile(L"start.status").empty(); }, kStartTime)) {
         error_ = "tools/test-ldap-server did not end within " + std::to_string(kStartTime.count()) +

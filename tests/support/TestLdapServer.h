@@ -12,10 +12,10 @@
 namespace testing_support {
 
 struct TestLdapServerOptions {
-    int people = 0;          // generated people besides the fixed ones; 0: the script's (120)
-    int sizeLimit = 0;       // the server's size limit; 0: the script's (50)
-    bool anonymous = true;   // false: only a signed-in reader may search (cn=reader / reader-secret)
-    bool tls = false;        // also ldaps:// with a self-signed certificate (SecureUrl)
+    int people = 0;        // generated people besides the fixed ones; 0: the script's (120)
+    int sizeLimit = 0;     // the server's size limit; 0: the script's (50)
+    bool anonymous = true; // false: only a signed-in reader may search (cn=reader / reader-secret)
+    bool tls = false;      // also ldaps:// with a self-signed certificate (SecureUrl)
 };
 
 class TestLdapServer {
