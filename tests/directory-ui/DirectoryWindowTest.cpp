@@ -666,6 +666,16 @@ protected:
     int TrackItemMenu(HMENU, POINT, UINT) override { return ID_CMD_COMPANY_DIRECTORY; }
 };
 
+// Closes the directory window when a key meant to close it did not, so that the test fails
+// instead of waiting for ever.
+HWND g_windowToClose = nullptr;
+bool g_watchdogClosed = false;
+void CALLBACK CloseLeftOpenWindow(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    g_watchdogClosed = true;
+    PostMessageW(g_windowToClose, WM_CLOSE, 0, 0);
+}
+
 TEST_F(DirectoryWindowTest, ThePhonebookWindowsMenuOpensTheDirectoryTheSettingsName) {
     {
         HKEY key = nullptr;
@@ -684,6 +694,7 @@ TEST_F(DirectoryWindowTest, ThePhonebookWindowsMenuOpensTheDirectoryTheSettingsN
     std::wstring title;
     size_t rows = 0;
     bool ownerDisabled = false;
+    UINT_PTR watchdog = 0;
     driver.Then([&](HWND shown) {
         title = testing_support::WindowText(shown);
         ownerDisabled = !IsWindowEnabled(mainWindow);
@@ -692,9 +703,14 @@ TEST_F(DirectoryWindowTest, ThePhonebookWindowsMenuOpensTheDirectoryTheSettingsN
             [&] { return ListView_GetItemCount(list) == static_cast<int>(kPeopleWithFax + kListedGroups); },
             kSearchTime);
         rows = static_cast<size_t>(ListView_GetItemCount(list));
-        PostMessageW(shown, WM_CLOSE, 0, 0);
+        g_windowToClose = shown;
+        watchdog = SetTimer(nullptr, 0, 10000, CloseLeftOpenWindow);
+        testing_support::Key(shown, VK_ESCAPE); // closes it, as a dialog over the window
     });
+    g_watchdogClosed = false;
     SendMessageW(mainWindow, WM_COMMAND, IDC_MENU_BUTTON, 0);
+    KillTimer(nullptr, watchdog);
+    EXPECT_FALSE(g_watchdogClosed) << "Escape did not close the directory window";
     EXPECT_EQ(title, L"Company Directory - 127.0.0.1 (dc=example,dc=com)");
     EXPECT_EQ(rows, kPeopleWithFax + kListedGroups);
     EXPECT_TRUE(ownerDisabled) << "the phonebook window took input meanwhile";

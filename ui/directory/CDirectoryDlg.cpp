@@ -112,9 +112,11 @@ void CDirectoryDlg::RunModal(HINSTANCE instance, HWND owner) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    // The owner comes back before this window goes, so that it is the one activated.
+    // The owner comes back before this window goes, so that it is the one activated; out of
+    // sight at once, since stopping the search thread may wait for the server's answer.
     if (owner)
         EnableWindow(owner, TRUE);
+    ShowWindow(made, SW_HIDE);
     StopSearcher();
     if (IsWindow(made))
         DestroyWindow(made);
@@ -276,6 +278,12 @@ void CDirectoryDlg::OnCommand(int id, int code) {
     case ID_CMD_ABOUT:
         ShowAboutBox(window, rightToLeft);
         break;
+    case IDCANCEL:
+        // Escape closes the window opened over the phonebook window, as it closes a dialog; the
+        // program's own window, like the phonebook window, stays.
+        if (modal_)
+            SendMessageW(window, WM_CLOSE, 0, 0);
+        break;
     case ID_CMD_CLOSE_WINDOW:
         SendMessageW(window, WM_CLOSE, 0, 0);
         break;
@@ -309,14 +317,16 @@ void CDirectoryDlg::Update(int subjectId) {
 }
 
 void CDirectoryDlg::OnClose() {
-    // Out of sight at once: stopping the search thread may wait for the server's answer.
-    ShowWindow(window, SW_HIDE);
-    StopSearcher();
     if (modal_) {
+        // RunModal gives the owner back its input before this window goes, so that it is the one
+        // activated.
         closed_ = true;
         PostMessageW(window, WM_NULL, 0, 0); // wakes the loop of RunModal
         return;
     }
+    // Out of sight at once: stopping the search thread may wait for the server's answer.
+    ShowWindow(window, SW_HIDE);
+    StopSearcher();
     // The list control observes the list: both go before the window.
     list_.reset();
     model_.reset();
