@@ -36,6 +36,7 @@
 #include "tests/support/Wait.h"
 #include "ui/Application.h"
 #include "ui/directory/CDirectoryDlg.h"
+#include "ui/help/HelpTopic.h"
 #include "ui/main/CPhoneBookDlg.h"
 
 namespace directory_ui_test {
@@ -562,6 +563,22 @@ TEST_F(DirectoryWindowTest, ReadOnlyButtonsAndTheMenu) {
     }
     EXPECT_EQ(directory->shownMenus[0].enabled, std::vector<bool>{false});
     EXPECT_EQ(directory->shownMenus[1].enabled, std::vector<bool>{true});
+}
+
+std::vector<std::wstring> g_helpOpened;
+
+// The help button and F1 (its command) open the directory's own page.
+TEST_F(DirectoryWindowTest, HelpOpensTheDirectorysPage) {
+    const HelpTopic::Services saved = HelpTopic::ReplaceServices(
+        {[](const std::wstring& target) { g_helpOpened.push_back(target); }, [] { return true; }});
+    Application::Current().helpPath = L"C:\\Help\\%s.html";
+    g_helpOpened.clear();
+    OpenServer();
+    testing_support::Click(window, IDC_HELP_BUTTON);
+    SendMessageW(window, WM_COMMAND, ID_CMD_HELP, 0);
+    HelpTopic::ReplaceServices(saved);
+    Application::Current().helpPath.clear();
+    EXPECT_EQ(g_helpOpened, (std::vector<std::wstring>(2, L"C:\\Help\\db_company_directory.html")));
 }
 
 TEST_F(DirectoryWindowTest, APersonIsShownReadOnlyAndAGroupIsNot) {
