@@ -32,6 +32,7 @@
 #include "tests/support/ProgramProcess.h"
 #include "tests/support/ListInput.h"
 #include "tests/support/SavedRegistryKey.h"
+#include "tests/support/ShownMenu.h"
 #include "tests/support/UiDriver.h"
 #include "tests/support/Wait.h"
 #include "ui/Application.h"
@@ -69,12 +70,7 @@ public:
 
     std::shared_ptr<Gate> gate;
     std::wstring personalFolder;
-    struct ShownMenu {
-        std::vector<UINT> commands;
-        std::vector<std::wstring> texts;
-        std::vector<bool> enabled;
-    };
-    std::vector<ShownMenu> shownMenus;
+    std::vector<testing_support::ShownMenu> shownMenus;
     int menuAnswer = 0;
 
 protected:
@@ -85,16 +81,7 @@ protected:
         return std::make_unique<GatedConnection>(std::move(real), gate);
     }
     int TrackItemMenu(HMENU menu, POINT, UINT) override {
-        ShownMenu shown;
-        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-            wchar_t text[128] = {};
-            GetMenuStringW(menu, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
-            shown.commands.push_back(GetMenuItemID(menu, i));
-            shown.texts.push_back(text);
-            shown.enabled.push_back((GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED) ==
-                                    0);
-        }
-        shownMenus.push_back(shown);
+        shownMenus.push_back(testing_support::DescribeMenu(menu));
         return menuAnswer;
     }
     std::wstring PersonalFolder() const override { return personalFolder; }

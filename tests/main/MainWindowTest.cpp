@@ -29,6 +29,7 @@
 #include "tests/store/StoreTestSupport.h"
 #include "tests/support/ListInput.h"
 #include "tests/support/SavedRegistryKey.h"
+#include "tests/support/ShownMenu.h"
 #include "tests/support/UiDriver.h"
 #include "tests/support/Wait.h"
 #include "ui/main/CPhoneBookDlg.h"
@@ -82,14 +83,7 @@ public:
     std::wstring progressCaption;
     HWND progressWindow = nullptr;
 
-    struct ShownMenu {
-        std::vector<UINT> commands;
-        std::vector<std::wstring> texts;
-        std::vector<bool> enabled;
-        POINT at{};
-        UINT flags = 0;
-    };
-    std::vector<ShownMenu> shownMenus;
+    std::vector<testing_support::ShownMenu> shownMenus;
     int menuAnswer = 0;      // the command a person picks; 0 dismisses the menu
     bool realMenu = false;   // show the real popup menu and dismiss it with Escape
     bool menuFails = false;  // showing the menu throws, as a handler's fault would
@@ -98,17 +92,7 @@ protected:
     int TrackItemMenu(HMENU menu, POINT at, UINT flags) override {
         if (menuFails)
             throw std::runtime_error("menu");
-        ShownMenu shown;
-        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-            wchar_t text[128] = {};
-            GetMenuStringW(menu, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
-            shown.commands.push_back(GetMenuItemID(menu, i));
-            shown.texts.push_back(text);
-            shown.enabled.push_back((GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED) == 0);
-        }
-        shown.at = at;
-        shown.flags = flags;
-        shownMenus.push_back(shown);
+        shownMenus.push_back(testing_support::DescribeMenu(menu, at, flags));
         if (!realMenu)
             return menuAnswer;
         DismissPopupMenuSoon();
