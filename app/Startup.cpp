@@ -5,6 +5,8 @@
 
 #include "ui/Application.h"
 #include "app/OwnerWindow.h"
+#include "directory/DirectoryUrl.h"
+#include "directory/win/DirectoryRegistry.h"
 #include "lang/TextIds.h"
 #include "platform/ActivationScope.h"
 #include "platform/Printer.h"
@@ -15,6 +17,8 @@
 #include "platform/WideFormat.h"
 #include "platform/WideString.h"
 #include "resources/ResourceIds.h"
+#include "text/Utf8.h"
+#include "ui/directory/CDirectoryDlg.h"
 #include "ui/main/CPhoneBookDlg.h"
 
 namespace Startup {
@@ -136,6 +140,19 @@ std::wstring ChooseHelpPath(const pb::StartupOptions& options, const std::wstrin
 
 UINT MainWindowTemplate() { return TextResourceLoader::IsRightToLeftLanguage() ? IDD_MAIN_RTL : IDD_MAIN; }
 
+pb::DirectorySettings DirectorySettingsFor(const std::string& url) {
+    pb::DirectorySettings settings = pb::ReadDirectorySettings();
+    const auto named = pb::ParseDirectoryUrl(url);
+    const auto configured = pb::ParseDirectoryUrl(settings.url);
+    if (!named || !configured || named->ServerUri() != configured->ServerUri()) {
+        std::string& password = settings.credentials.password;
+        SecureZeroMemory(password.data(), password.size());
+        settings.credentials = {};
+    }
+    settings.url = url;
+    return settings;
+}
+
 int Run(HINSTANCE instance, const wchar_t* commandLine) {
     Application& app = Application::Current();
     app.instance = instance;
@@ -155,20 +172,33 @@ int Run(HINSTANCE instance, const wchar_t* commandLine) {
     ShowWindow(app.ownerWindow, SW_HIDE);
     UpdateWindow(app.ownerWindow);
 
-    auto* mainDialog = new CPhoneBookDlg();
     const HACCEL accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_MAIN_ACCELERATORS));
-    mainDialog->phonebookFixed = options.phonebookFixed;
-    mainDialog->openReadOnly = options.openReadOnly;
-    mainDialog->phonebookPath = pb::ToWide(options.phonebookPath);
-    mainDialog->copyTargetPath = pb::ToWide(options.copyTargetPath);
+    const std::string directoryUrl = text::ToUtf8(options.phonebookPath);
+    if (pb::IsDirectoryUrl(directoryUrl)) {
+        // -f names a company directory: its window is the program's, read-only whatever the
+        // options say, and copies into the fax driver's target as a read-only phonebook does.
+        auto directory =
+            std::make_unique<CDirectoryDlg>(DirectorySettingsFor(directoryUrl), pb::ToWide(options.copyTargetPath));
+        app.mainWindow = directory->Create(instance, app.ownerWindow);
+        if (app.mainWindow) {
+            ShowWindow(app.mainWindow, SW_SHOW);
+            RunMessageLoop(app.mainWindow, accelerators);
+        }
+        directory.reset();
+    } else {
+        auto mainDialog = std::make_unique<CPhoneBookDlg>();
+        mainDialog->phonebookFixed = options.phonebookFixed;
+        mainDialog->openReadOnly = options.openReadOnly;
+        mainDialog->phonebookPath = pb::ToWide(options.phonebookPath);
+        mainDialog->copyTargetPath = pb::ToWide(options.copyTargetPath);
 
-    app.mainWindow = mainDialog->Create(instance, MainWindowTemplate(), app.ownerWindow);
-    if (app.mainWindow) {
-        ShowWindow(app.mainWindow, SW_SHOW);
-        RunMessageLoop(app.mainWindow, accelerators);
+        app.mainWindow = mainDialog->Create(instance, MainWindowTemplate(), app.ownerWindow);
+        if (app.mainWindow) {
+            ShowWindow(app.mainWindow, SW_SHOW);
+            RunMessageLoop(app.mainWindow, accelerators);
+        }
+        mainDialog.reset();
     }
-
-    delete mainDialog;
     app.mainWindow = nullptr;
     if (accelerators)
         DestroyAcceleratorTable(accelerators);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "directory/DirectorySettings.h"
 
 namespace Startup {
 
@@ -46,5 +47,10 @@ std::wstring ChooseHelpPath(const pb::StartupOptions& options, const std::wstrin
 
 // Template of the main window: the right-to-left twin for right-to-left languages.
 UINT MainWindowTemplate();
+
+// The company directory -f names (ldap://... or ldaps://..., UTF-8): the settings' way of reading
+// a directory with that address. The user's saved sign-in goes only to the server the settings
+// name: a command line naming another server does not get the user's password.
+pb::DirectorySettings DirectorySettingsFor(const std::string& url);
 
 } // namespace Startup

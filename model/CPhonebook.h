@@ -89,6 +89,27 @@ public:
                         const std::wstring& phone, const std::wstring& email, const std::wstring& mailbox);
     void DeleteSelection();
     void CopySelectionToPhonebook(std::wstring currentPath, std::wstring targetPath);
+
+    // A record to copy into another phonebook, free of either layout: the six texts as the file
+    // holds them (the mailbox without the old format's padding) or as another source gives them,
+    // uncut, and, for a group, its member entries.
+    struct RecordCopy {
+        uint8_t kind = PB_KIND_ENTRY;
+        std::wstring texts[kColumns];
+        std::vector<RecordCopy> members;
+    };
+    // How many of the records reached the target, and how many it held already.
+    struct CopyTally {
+        int copied = 0;
+        int duplicates = 0;
+    };
+    // Copies the records into the phonebook at `targetPath`, opened once and written in one
+    // batch: each becomes an entry, a group a group holding its members. The store tells of a
+    // full target and of duplicates; one warning names a target that could not be written, and
+    // one notice the texts cut or replaced on the way. The phonebook open now is closed for it;
+    // `reopenPath`, when given, is opened again (read-only) before any message shows.
+    CopyTally CopyRecordsToPhonebook(const std::vector<RecordCopy>& copies, const std::wstring& targetPath,
+                                     const std::wstring& reopenPath);
     bool ConvertAndOpen(const std::wstring& path);
 
     // ---- State ----
@@ -125,14 +146,6 @@ private:
     template <class Record> bool IsRowUnchangedAs(int row, const std::wstring (&texts)[kColumns]);
     template <class Record> void CollectSelection(PhonebookItemList& collected, RemovalResultList* pairs);
     template <class Record> bool LoadGroupOfRowAs(int row);
-    // A record read for copying into another phonebook, free of either layout: the six texts
-    // as the file holds them (the mailbox without the old format's padding) and, for a group,
-    // its member entries.
-    struct RecordCopy {
-        uint8_t kind = PB_KIND_ENTRY;
-        std::wstring texts[kColumns];
-        std::vector<RecordCopy> members;
-    };
     template <class Record> static void ReadTexts(const Record& record, RecordCopy& copy);
     template <class Record> bool ReadRecordCopy(const PhonebookItem& item, RecordCopy& copy);
     template <class Record> int AddRecordCopy(const RecordCopy& copy);
@@ -143,7 +156,7 @@ private:
         NotWritten,     // the target could be opened for reading only, or refused the write
         TargetUnopened, // the store has told the user why
     };
-    CopyOutcome CopyToTarget(const std::vector<RecordCopy>& copies, const std::wstring& targetPath, int& copied);
+    CopyOutcome CopyToTarget(const std::vector<RecordCopy>& copies, const std::wstring& targetPath, CopyTally& tally);
     bool FaxIsListable(const std::wstring& fax) const;
     void SortEntryListByName();
 };

@@ -325,25 +325,36 @@ void CPhonebook::CopySelectionToPhonebook(std::wstring currentPath, std::wstring
     }
     if (copies.empty())
         return;
+    CopyRecordsToPhonebook(copies, targetPath, currentPath);
+}
+
+CPhonebook::CopyTally CPhonebook::CopyRecordsToPhonebook(const std::vector<RecordCopy>& copies,
+                                                         const std::wstring& targetPath,
+                                                         const std::wstring& reopenPath) {
+    WaitCursor wait;
     textLosses.Clear();
-    int copied = 0;
-    const CopyOutcome outcome = CopyToTarget(copies, targetPath, copied);
-    store.isNewFormat = 1;
-    store.Open(currentPath, 0, true);
+    CopyTally tally;
+    const CopyOutcome outcome = CopyToTarget(copies, targetPath, tally);
+    store.Close();
+    if (!reopenPath.empty()) {
+        store.isNewFormat = 1;
+        store.Open(reopenPath, 0, true);
+    }
     if (outcome == CopyOutcome::NotWritten) {
         // Another window holds the target for writing (or it cannot be written): without a
         // word, the fax would go out without the recipients the user picked.
         const std::wstring text =
-            copied == 0 ? pb::FormatW(TextResourceLoader::LoadStringW(TextId::CopyToTargetNothingCopiedFormat),
-                                      {targetPath})
-                        : pb::FormatW(TextResourceLoader::LoadStringW(TextId::CopyToTargetPartlyCopiedFormat),
-                                      {targetPath, copied, static_cast<int>(copies.size())});
+            tally.copied == 0
+                ? pb::FormatW(TextResourceLoader::LoadStringW(TextId::CopyToTargetNothingCopiedFormat), {targetPath})
+                : pb::FormatW(TextResourceLoader::LoadStringW(TextId::CopyToTargetPartlyCopiedFormat),
+                              {targetPath, tally.copied, static_cast<int>(copies.size())});
         store.ShowWarningBox(TextResourceLoader::LoadStringW(TextId::ApplicationName), text);
     }
     // An old-format target may lack characters of the recipients: said once, for all of them.
-    if (copied > 0)
+    if (tally.copied > 0)
         store.ReportTextLosses(textLosses, TextResourceLoader::LoadStringW(TextId::ApplicationName));
     textLosses.Clear();
+    return tally;
 }
 
 template <class Record> void CPhonebook::ReadTexts(const Record& record, RecordCopy& copy) {
@@ -413,8 +424,8 @@ template <class Record> int CPhonebook::AddRecordCopy(const RecordCopy& copy) {
 // engine can (a selection of hundreds was hundreds of opens and flushes). `copied` receives how
 // many reached the file. The current phonebook is closed on return; the caller reopens it.
 CPhonebook::CopyOutcome CPhonebook::CopyToTarget(const std::vector<RecordCopy>& copies, const std::wstring& targetPath,
-                                                 int& copied) {
-    copied = 0;
+                                                 CopyTally& tally) {
+    tally = {};
     store.isNewFormat = 1;
     if (!store.Open(targetPath, 0, false))
         return CopyOutcome::TargetUnopened;
@@ -424,12 +435,14 @@ CPhonebook::CopyOutcome CPhonebook::CopyToTarget(const std::vector<RecordCopy>& 
         return CopyOutcome::NotWritten;
     StoreBatch batch(store);
     CopyOutcome outcome = CopyOutcome::Copied;
-    int added = 0;
+    CopyTally added;
     for (const RecordCopy& copy : copies) {
         const int result = WithLayout(store, [&](auto* layout) { return AddRecordCopy<PB_LAYOUT(layout)>(copy); });
         if (result == PB_OK) {
-            ++added;
-        } else if (result != PB_DUPLICATE && result != PB_FULL) {
+            ++added.copied;
+        } else if (result == PB_DUPLICATE) {
+            ++added.duplicates;
+        } else if (result != PB_FULL) {
             // The same failure for every further recipient helps nobody; those before it stay.
             outcome = CopyOutcome::NotWritten;
             break;
@@ -437,7 +450,7 @@ CPhonebook::CopyOutcome CPhonebook::CopyToTarget(const std::vector<RecordCopy>& 
     }
     if (batch.Commit() != PB_OK)
         return CopyOutcome::NotWritten; // none of them is in the file
-    copied = added;
+    tally = added;
     return outcome;
 }
 

@@ -24,6 +24,9 @@
 // for them to be seen).
 #define IDC_SEARCH_LABEL 1501
 #define IDC_ENTRY_LIST_LABEL 1502
+// The status line right of the buttons: hidden in the phonebook window; the directory window says
+// there that a search is under way, found nobody or found more than it lists.
+#define IDC_STATUS_TEXT 1508
 
 // Commands of the main window (accelerators, buttons, the popup menu).
 #define ID_CMD_NEW_PHONEBOOK 32771
@@ -38,6 +41,10 @@
 #define ID_CMD_NEW_GROUP 32782
 #define ID_CMD_HELP 32783
 #define ID_CMD_ABOUT 32784
+// The phonebook window's menu: the company directory the settings name. The directory window's
+// menu: its selection copied into the personal phonebook.
+#define ID_CMD_COMPANY_DIRECTORY 32785
+#define ID_CMD_COPY_TO_MY_PHONEBOOK 32786
 
 // The About item appended to the main window's system menu.
 #define ID_SYSMENU_ABOUT 16
@@ -178,6 +185,18 @@
 // Hidden labels that name the search edit and the candidates to screen readers.
 #define IDC_PICKER_SEARCH_LABEL 1504
 #define IDC_PICKER_CANDIDATES_LABEL 1505
+
+// Directory
+// The sign-in of the company directory: what the server asked, the user (its DN), the password and
+// whether to remember them for this Windows user.
+#define IDD_DIRECTORY_SIGN_IN 193
+#define IDD_DIRECTORY_SIGN_IN_RTL 32807
+#define IDC_SIGN_IN_TEXT 1510
+#define IDC_SIGN_IN_USER_LABEL 1511
+#define IDC_SIGN_IN_USER 1512
+#define IDC_SIGN_IN_PASSWORD_LABEL 1513
+#define IDC_SIGN_IN_PASSWORD 1514
+#define IDC_SIGN_IN_REMEMBER 1515
 
 // CSV
 // The CSV settings dialog (import and export) and its controls. Its notices use the notice dialog

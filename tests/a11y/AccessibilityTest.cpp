@@ -25,8 +25,12 @@
 #include "tests/support/DialogInput.h"
 #include "ui/editors/CEntryNoticeDlg.h"
 #include "ui/editors/CPhonebookEntryDlg.h"
+#include "directory/DirectoryConnection.h"
+#include "ui/directory/CDirectoryDlg.h"
+#include "ui/directory/CDirectorySignInDlg.h"
 #include "ui/main/CConvertPhonebookDlg.h"
 #include "ui/main/CPhoneBookDlg.h"
+#include "tests/support/Wait.h"
 
 namespace {
 
@@ -211,6 +215,36 @@ void CheckDialog(HWND dialog, const DialogTable& table, bool rightToLeft, const 
         EXPECT_FALSE(NameOf(GetDlgItem(dialog, id)).empty()) << id;
 }
 
+// The shown controls that stick out of the dialog's client area or overlap another shown control,
+// as "id" and "id/id": a template laid out for one direction must fit in the other too.
+std::vector<std::string> LayoutFaults(HWND dialog) {
+    std::vector<std::pair<int, RECT>> shown;
+    RECT client{};
+    GetClientRect(dialog, &client);
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!(GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE))
+            continue;
+        RECT rect{};
+        GetWindowRect(child, &rect);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+        if (rect.left > rect.right)
+            std::swap(rect.left, rect.right); // a mirrored dialog maps right to left
+        shown.emplace_back(GetDlgCtrlID(child), rect);
+    }
+    std::vector<std::string> faults;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const RECT& a = shown[i].second;
+        if (a.left < client.left || a.top < client.top || a.right > client.right || a.bottom > client.bottom)
+            faults.push_back(std::to_string(shown[i].first));
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+            RECT both{};
+            if (IntersectRect(&both, &a, &shown[j].second))
+                faults.push_back(std::to_string(shown[i].first) + "/" + std::to_string(shown[j].first));
+        }
+    }
+    return faults;
+}
+
 constexpr long kButton = ROLE_SYSTEM_PUSHBUTTON;
 constexpr long kEdit = ROLE_SYSTEM_TEXT;
 constexpr long kList = ROLE_SYSTEM_LIST;
@@ -319,12 +353,66 @@ const DialogTable kConvertPrompt = {{
     {IDC_CONVERT_NO, kButton, TextId::ConvertNoButton},
 }};
 
+// The company directory's window with the fax driver's target and a person selected: the
+// phonebook window's controls, its editing buttons grayed, the edit button showing the person.
+const DialogTable kDirectoryWindow = {{
+    {IDC_SEARCH_EDIT, kEdit, TextId::SearchHint},
+    {IDC_MENU_BUTTON, kButton, TextId::MenuButton},
+    {IDC_ENTRY_LIST, kList, TextId::DirectoryListLabel},
+    {IDC_HELP_BUTTON, kButton, TextId::Help},
+    {IDC_NEW_ENTRY_BUTTON, kButton, TextId::NewEntryTitle},
+    {IDC_NEW_GROUP_BUTTON, kButton, TextId::NewGroup},
+    {IDC_EDIT_BUTTON, kButton, TextId::ShowEntryButton},
+    {IDC_DELETE_BUTTON, kButton, TextId::DeleteItemsButton},
+    {IDC_COPY_TO_TARGET_BUTTON, kButton, TextId::AddToPersonalPhonebook},
+}};
+
+const DialogTable kSignIn = {{
+    {IDC_SIGN_IN_USER, kEdit, TextId::SignInUserLabel},
+    {IDC_SIGN_IN_PASSWORD, kEdit, TextId::SignInPasswordLabel},
+    {IDC_SIGN_IN_REMEMBER, kCheckBox, TextId::SignInRememberCheckBox},
+    {IDOK, kButton, TextId::OkDialogButton},
+    {IDCANCEL, kButton, TextId::CancelButton},
+}};
+
 const DialogTable kStoreNotice = {{{IDC_STORE_NOTICE_BUTTON, kButton, TextId::OkButton}}};
 const DialogTable kEntryNotice = {{{IDC_ENTRY_NOTICE_BUTTON, kButton, TextId::OkButton}}};
 
 struct Language {
     const wchar_t* folder;
     bool rightToLeft;
+};
+
+// A directory that answers every search with one person, for the directory window without a
+// server.
+class OnePersonDirectory : public pb::DirectoryConnection {
+public:
+    pb::DirectoryStatus Open(const pb::DirectoryUrl&, const pb::DirectorySettings&, std::string&) override {
+        return pb::DirectoryStatus::Ok;
+    }
+    pb::DirectoryStatus SearchPage(const std::string&, pb::DirectoryScope, const std::string&,
+                                   const std::vector<std::string>&, int, const std::string&,
+                                   pb::DirectoryPage& page, std::string&) override {
+        page.entries = {{"uid=ada,dc=example,dc=com",
+                         {{"objectclass", {"inetOrgPerson"}},
+                          {"cn", {"Ada Lovelace"}},
+                          {"facsimiletelephonenumber", {"+44 20 7946 0001"}}}}};
+        page.cookie.clear();
+        return pb::DirectoryStatus::Ok;
+    }
+    void AbandonPaging(const std::string&, pb::DirectoryScope, const std::string&,
+                       const std::string&) override {}
+    void Close() override {}
+};
+
+class OnePersonDirectoryWindow : public CDirectoryDlg {
+public:
+    using CDirectoryDlg::CDirectoryDlg;
+
+protected:
+    std::unique_ptr<pb::DirectoryConnection> MakeConnection() override {
+        return std::make_unique<OnePersonDirectory>();
+    }
 };
 
 std::string LanguageName(const ::testing::TestParamInfo<Language>& info) {
@@ -403,6 +491,32 @@ TEST_P(AccessibilityTest, MainWindow) {
         CheckDialog(main->window, readOnly ? kMainWindowReadOnly : kMainWindow, RightToLeft(),
                     readOnly ? "read-only" : "writable");
     }
+}
+
+TEST_P(AccessibilityTest, DirectoryWindowAndItsSignIn) {
+    pb::DirectorySettings settings;
+    settings.url = "ldap://directory.example.com/dc=example,dc=com";
+    {
+        // The window's first focus activates it, and the driver takes it for a dialog: nothing to
+        // answer there.
+        driver.Then([](HWND) {});
+        OnePersonDirectoryWindow directory(settings, L"C:\\target.qpb");
+        directory.rightToLeft = RightToLeft();
+        ASSERT_NE(directory.Create(GetModuleHandleW(nullptr), host.Window()), nullptr);
+        ASSERT_TRUE(testing_support::WaitFor(
+            [&] { return !directory.SearchUnderWay() && driver.PendingSteps() == 0; }));
+        // The first row, the person, is selected as a new listing's first row is.
+        ASSERT_EQ(ListView_GetSelectedCount(GetDlgItem(directory.window, IDC_ENTRY_LIST)), 1u);
+        CheckDialog(directory.window, kDirectoryWindow, RightToLeft(), "directory window");
+        EXPECT_EQ(LayoutFaults(directory.window), std::vector<std::string>{}) << "directory window";
+    }
+    CDirectorySignInDlg signIn(host.Window(), L"ldap://directory.example.com:389", false,
+                               L"cn=reader,dc=example,dc=com");
+    RunModal([&] { return signIn.Run(RightToLeft()); },
+             [&](HWND dialog) {
+                 CheckDialog(dialog, kSignIn, RightToLeft(), "sign-in");
+                 EXPECT_EQ(LayoutFaults(dialog), std::vector<std::string>{}) << "sign-in";
+             });
 }
 
 TEST_P(AccessibilityTest, EntryEditor) {

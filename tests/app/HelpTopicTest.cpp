@@ -120,7 +120,8 @@ TEST(ShowHelpTopic, OpensTheTopicsTargetOrWarnsWhenTheWebCannotBeReached) {
 // program ships.
 const wchar_t* const kTopics[] = {L"wi_fax_phonebook", L"db_new_book_entry", L"db_book_entry",
                                   L"db_new_book_group", L"db_book_group",    L"db_add_to_group",
-                                  L"db_import_book",   L"db_export_book",    L"db_convert_book"};
+                                  L"db_import_book",   L"db_export_book",    L"db_convert_book",
+                                  L"db_company_directory"};
 
 std::string ReadFile(const std::wstring& path) {
     std::ifstream in(path.c_str(), std::ios::binary);

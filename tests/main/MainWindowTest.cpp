@@ -19,6 +19,7 @@
 #include <tuple>
 #include <vector>
 
+#include "directory/win/DirectoryRegistry.h"
 #include "ui/Application.h"
 #include "ui/help/HelpTopic.h"
 #include "lang/TextIds.h"
@@ -28,6 +29,7 @@
 #include "tests/store/StoreTestSupport.h"
 #include "tests/support/ListInput.h"
 #include "tests/support/SavedRegistryKey.h"
+#include "tests/support/ShownMenu.h"
 #include "tests/support/UiDriver.h"
 #include "tests/support/Wait.h"
 #include "ui/main/CPhoneBookDlg.h"
@@ -81,14 +83,7 @@ public:
     std::wstring progressCaption;
     HWND progressWindow = nullptr;
 
-    struct ShownMenu {
-        std::vector<UINT> commands;
-        std::vector<std::wstring> texts;
-        std::vector<bool> enabled;
-        POINT at{};
-        UINT flags = 0;
-    };
-    std::vector<ShownMenu> shownMenus;
+    std::vector<testing_support::ShownMenu> shownMenus;
     int menuAnswer = 0;      // the command a person picks; 0 dismisses the menu
     bool realMenu = false;   // show the real popup menu and dismiss it with Escape
     bool menuFails = false;  // showing the menu throws, as a handler's fault would
@@ -97,17 +92,7 @@ protected:
     int TrackItemMenu(HMENU menu, POINT at, UINT flags) override {
         if (menuFails)
             throw std::runtime_error("menu");
-        ShownMenu shown;
-        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-            wchar_t text[128] = {};
-            GetMenuStringW(menu, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
-            shown.commands.push_back(GetMenuItemID(menu, i));
-            shown.texts.push_back(text);
-            shown.enabled.push_back((GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED) == 0);
-        }
-        shown.at = at;
-        shown.flags = flags;
-        shownMenus.push_back(shown);
+        shownMenus.push_back(testing_support::DescribeMenu(menu, at, flags));
         if (!realMenu)
             return menuAnswer;
         DismissPopupMenuSoon();
@@ -962,28 +947,56 @@ TEST(MainWindowKeys, AcceleratorTableAsShipped) {
     DestroyAcceleratorTable(table);
 }
 
+// The company directory's settings as a case needs them, under guards that put back what the
+// machine had (an installed program's directory).
+class DirectorySettingsGuard {
+public:
+    DirectorySettingsGuard() {
+        RegDeleteTreeW(HKEY_LOCAL_MACHINE, pb::kDirectoryRegistryKey);
+        RegDeleteTreeW(HKEY_CURRENT_USER, pb::kDirectoryRegistryKey);
+    }
+    // The address under the machine's or the user's key; empty removes it.
+    static void SetUrl(HKEY root, const std::wstring& url) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(root, pb::kDirectoryRegistryKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                  nullptr),
+                  ERROR_SUCCESS);
+        if (url.empty())
+            RegDeleteValueW(key, L"Url");
+        else
+            RegSetValueExW(key, L"Url", 0, REG_SZ, reinterpret_cast<const BYTE*>(url.c_str()),
+                           static_cast<DWORD>((url.size() + 1) * sizeof(wchar_t)));
+        RegCloseKey(key);
+    }
+
+private:
+    SavedRegistryKey machine_{HKEY_LOCAL_MACHINE, pb::kDirectoryRegistryKey};
+    SavedRegistryKey user_{HKEY_CURRENT_USER, pb::kDirectoryRegistryKey};
+};
+
 TEST_F(MainWindowTest, MenuItemsAreGrayedByTheWindowsState) {
+    const DirectorySettingsGuard noDirectory;
     const std::wstring book = MakeBook(L"menu.qpb", kNames);
     const std::wstring empty = MakeBook(L"empty.qpb", {});
     struct Case {
         const char* label;
         std::wstring path;
         bool readOnly, fixed;
-        // new, open, save as, import, export
+        // new, open, save as, import, export, company directory
         std::vector<bool> enabled;
     };
     const Case cases[] = {
-        {"no phonebook", L"", false, false, {true, true, false, false, false}},
-        {"writable with entries", book, false, false, {true, true, true, true, true}},
-        {"writable and empty", empty, false, false, {true, true, true, true, false}},
-        {"read-only", book, true, false, {false, true, true, false, true}},
-        {"phonebook fixed", book, false, true, {false, false, false, true, true}},
+        {"no phonebook", L"", false, false, {true, true, false, false, false, false}},
+        {"writable with entries", book, false, false, {true, true, true, true, true, false}},
+        {"writable and empty", empty, false, false, {true, true, true, true, false, false}},
+        {"read-only", book, true, false, {false, true, true, false, true, false}},
+        {"phonebook fixed", book, false, true, {false, false, false, true, true, false}},
     };
     const std::vector<UINT> order = {ID_CMD_NEW_PHONEBOOK, ID_CMD_OPEN_PHONEBOOK, ID_CMD_SAVE_PHONEBOOK_AS,
-                                     ID_CMD_IMPORT_CSV, ID_CMD_EXPORT_CSV};
-    const std::vector<std::wstring> texts = {Text(TextId::NewMenuItem), Text(TextId::OpenMenuItem),
+                                     ID_CMD_IMPORT_CSV,    ID_CMD_EXPORT_CSV,     ID_CMD_COMPANY_DIRECTORY};
+    const std::vector<std::wstring> texts = {Text(TextId::NewMenuItem),    Text(TextId::OpenMenuItem),
                                              Text(TextId::SaveAsMenuItem), Text(TextId::ImportMenuItem),
-                                             Text(TextId::ExportMenuItem)};
+                                             Text(TextId::ExportMenuItem), Text(TextId::CompanyDirectoryMenuItem)};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         MainWindow& main = Start(c.path, c.readOnly);
@@ -994,6 +1007,36 @@ TEST_F(MainWindowTest, MenuItemsAreGrayedByTheWindowsState) {
         EXPECT_EQ(main.shownMenus[0].texts, texts);
         EXPECT_EQ(main.shownMenus[0].enabled, c.enabled);
         dialog.reset();
+    }
+}
+
+// The company directory's item is there when an address is set, the machine's or the user's
+// own, whatever the phonebook (a read-only one of the fax driver's too); it is read again each
+// time the menu opens, so that an address set meanwhile counts.
+TEST_F(MainWindowTest, CompanyDirectoryItemFollowsTheDirectorySettings) {
+    const DirectorySettingsGuard settings;
+    const std::wstring book = MakeBook(L"directory.qpb", kNames);
+    struct Case {
+        const char* label;
+        std::wstring machineUrl, userUrl;
+        bool enabled;
+    } const cases[] = {
+        {"none set", L"", L"", false},
+        {"the machine's", L"ldap://directory.example.com/dc=example,dc=com", L"", true},
+        {"the user's own", L"", L"ldaps://ldap.example.org/o=Example", true},
+        {"both", L"ldap://a.example.com/dc=a", L"ldap://b.example.com/dc=b", true},
+    };
+    MainWindow& main = Start(book, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        DirectorySettingsGuard::SetUrl(HKEY_LOCAL_MACHINE, c.machineUrl);
+        DirectorySettingsGuard::SetUrl(HKEY_CURRENT_USER, c.userUrl);
+        main.shownMenus.clear();
+        Command(IDC_MENU_BUTTON);
+        ASSERT_EQ(main.shownMenus.size(), 1u);
+        const auto& shown = main.shownMenus[0];
+        ASSERT_EQ(shown.commands.back(), static_cast<UINT>(ID_CMD_COMPANY_DIRECTORY));
+        EXPECT_EQ(shown.enabled.back(), c.enabled);
     }
 }
 

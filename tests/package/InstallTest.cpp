@@ -205,7 +205,7 @@ std::set<std::wstring> ExpectedFiles() {
         for (const wchar_t* topic :
              {HelpTopic::kMainWindow, HelpTopic::kNewEntry, HelpTopic::kEntry, HelpTopic::kNewGroup,
               HelpTopic::kGroup, HelpTopic::kAddToGroup, HelpTopic::kImportCsv, HelpTopic::kExportCsv,
-              HelpTopic::kConvertPhonebook})
+              HelpTopic::kConvertPhonebook, HelpTopic::kCompanyDirectory})
             files.insert(std::wstring(L"Help\\") + language + L"\\" + topic + L".html");
     }
     return files;

@@ -167,10 +167,15 @@ bool CPhonebookEntryDlg::OnInit() {
         ShowWindow(GetDlgItem(window, IDC_ENTRY_PERSONAL_COPY), SW_SHOW);
     }
 
-    if (isNew) {
+    if (isNew || valuesGiven_) {
+        // Nothing to step through: a new entry, or one record handed over without its list.
         ShowWindow(GetDlgItem(window, IDC_ENTRY_PREVIOUS), SW_HIDE);
         ShowWindow(GetDlgItem(window, IDC_ENTRY_NEXT), SW_HIDE);
-    } else if (model) {
+    }
+    if (valuesGiven_) {
+        for (int field = 0; field < kFieldCount; ++field)
+            SetEditText(kFields[field].editId, loaded_[field]);
+    } else if (!isNew && model) {
         const int row = model->GetSelectedRow();
         if (row != -1)
             LoadRow(row);
@@ -426,6 +431,12 @@ void CPhonebookEntryDlg::OnStep(bool forward) {
     LoadRow(target);
 }
 
+void CPhonebookEntryDlg::ShowValues(const std::wstring (&shown)[kFieldCount]) {
+    for (int field = 0; field < kFieldCount; ++field)
+        loaded_[field] = shown[field];
+    valuesGiven_ = true;
+}
+
 void CPhonebookEntryDlg::LoadRow(int row) {
     loaded_[kName] = model->GetRowName(row);
     loaded_[kFax] = model->GetRowFaxNumber(row);
@@ -541,28 +552,12 @@ bool CPhonebookEntryDlg::MakePersonalCopy() {
     if (!Validate())
         return false;
     ReadEdits();
-    std::wstring folder = PersonalFolder();
-    if (folder.empty())
+    const std::wstring path = PersonalPhonebookPath(PersonalFolder());
+    if (path.empty())
         return true; // nowhere to copy to; the person is not told, as with a missing profile
-    if (folder.back() != L'\\')
-        folder += L'\\';
-    const std::wstring path = folder + kPersonalPhonebook;
 
     CPhonebook personal(window);
-    personal.store.isNewFormat = 1;
-    bool open = false;
-    if (!OperatingSystem::FileExists(path)) {
-        // The first copy starts the personal phonebook: a person who asks for a copy expects one,
-        // not a message that the file is missing. Its folder may be missing on a fresh profile.
-        const std::wstring documents = path.substr(0, path.rfind(L'\\'));
-        CreateDirectoryW(documents.c_str(), nullptr);
-        open = personal.store.Create(path);
-    }
-    if (!open) {
-        personal.store.isNewFormat = 1;
-        open = personal.store.Open(path, 0, false); // tells the person when it fails
-    }
-    if (!open)
+    if (!OpenPersonalPhonebook(personal.store, path))
         return false; // the store has told why; the person may untick the box or try again
     const auto& v = values;
     const int result = personal.AddNewEntry(v[kName], v[kFax], v[kOrganization], v[kPhone], v[kEmail],
@@ -576,6 +571,29 @@ bool CPhonebookEntryDlg::MakePersonalCopy() {
     if (!StoreReportsResult(result))
         ShowChangeNotSaved(window, result, rightToLeft);
     return false;
+}
+
+std::wstring CPhonebookEntryDlg::PersonalPhonebookPath(std::wstring folder) {
+    if (folder.empty())
+        return {};
+    if (folder.back() != L'\\')
+        folder += L'\\';
+    return folder + kPersonalPhonebook;
+}
+
+bool CPhonebookEntryDlg::OpenPersonalPhonebook(PhonebookDB& store, const std::wstring& path) {
+    store.isNewFormat = 1;
+    bool open = false;
+    if (!OperatingSystem::FileExists(path)) {
+        const std::wstring documents = path.substr(0, path.rfind(L'\\'));
+        CreateDirectoryW(documents.c_str(), nullptr);
+        open = store.Create(path);
+    }
+    if (!open) {
+        store.isNewFormat = 1;
+        open = store.Open(path, 0, false); // tells the person when it fails
+    }
+    return open;
 }
 
 std::wstring CPhonebookEntryDlg::FindUserProfileFolder() {

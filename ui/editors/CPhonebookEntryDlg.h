@@ -17,6 +17,7 @@
 #include "toolkit/QEdit.h"
 
 class CPhonebook;
+class PhonebookDB;
 
 class CPhonebookEntryDlg : public ModalDialog {
 public:
@@ -45,9 +46,19 @@ public:
     // Called by the help button with HelpTopic(); the program connects its help here.
     std::function<void(const std::wstring& topic)> showHelpTopic;
 
+    // Shows these values instead of the model's selected row: the editor, in view mode without a
+    // model, shows a record of another source (a company directory's person). Before Run.
+    void ShowValues(const std::wstring (&shown)[kFieldCount]);
+
     // The user's profile folder (without a final backslash), asked of the system at run time;
     // empty when it cannot be found.
     static std::wstring FindUserProfileFolder();
+    // The personal phonebook below `folder` (a profile folder); empty without a folder.
+    static std::wstring PersonalPhonebookPath(std::wstring folder);
+    // Opens the personal phonebook in `store` for changes; the first copy into it starts it (and
+    // its folder, which a fresh profile may lack): a person who asks for a copy expects one, not a
+    // message that the file is missing. False when it would not open; the store has told why.
+    static bool OpenPersonalPhonebook(PhonebookDB& store, const std::wstring& path);
 
     const HWND owner;
     const bool isNew;
@@ -116,6 +127,7 @@ private:
     // person has typed or pasted into the edit since it was loaded.
     std::wstring loaded_[kFieldCount];
     bool changed_[kFieldCount] = {};
+    bool valuesGiven_ = false; // ShowValues put the texts in loaded_
     // The editor is setting an edit's text itself: its EN_CHANGE is not the person's.
     bool settingText_ = false;
     QEdit filters_[kFieldCount];

@@ -24,6 +24,7 @@ inline constexpr wchar_t kAddToGroup[] = L"db_add_to_group";      // group membe
 inline constexpr wchar_t kImportCsv[] = L"db_import_book";        // CSV dialog, import
 inline constexpr wchar_t kExportCsv[] = L"db_export_book";        // CSV dialog, export
 inline constexpr wchar_t kConvertPhonebook[] = L"db_convert_book"; // old-format conversion prompt
+inline constexpr wchar_t kCompanyDirectory[] = L"db_company_directory"; // the company directory's window
 
 // The help path with its first %s replaced by `topic`; every other character stays as it is
 // (a %20 of a web address is kept), and a path without %s is its own target.

@@ -15,59 +15,14 @@
 #include "platform/ShellApi.h"
 #include "platform/TextResourceLoader.h"
 #include "resources/ResourceIds.h"
-#include "toolkit/AddButtonTooltip.h"
 #include "toolkit/DialogFailure.h"
 #include "toolkit/LayOutBeforeShowing.h"
 
 namespace {
 
-constexpr int kInitialWidth = 364;
-constexpr int kInitialHeight = 268;
-// The part of the template that its controls take, in dialog units: the search edit and menu button
-// at the top to the image buttons at the bottom, with the template's 7-unit margin around them.
-constexpr RECT kControlsArea = {0, 0, 239, 150};
-constexpr int kMinimumTrackWidth = 580;
-constexpr int kMinimumTrackHeight = 362;
-constexpr int kSearchTextLimit = 100;
-constexpr int kColumnMargin = 24;
-constexpr int kButtonWidth = 21;
-constexpr int kButtonHeight = 22;
-constexpr int kImageBoxWidth = 14;
-constexpr int kImageBoxHeight = 13;
 const wchar_t kSizeKeyPrefix[] = L"Software\\Quilo\\";
 const wchar_t kSizeValueX[] = L"InitSize_X";
 const wchar_t kSizeValueY[] = L"InitSize_Y";
-
-struct ButtonSpec {
-    int controlId;
-    UINT normalImage;
-    UINT disabledImage;
-    unsigned textId;
-};
-
-// In the order the buttons are set up; the index is the one of CPhoneBookDlg::buttons.
-constexpr ButtonSpec kButtons[CPhoneBookDlg::kButtonCount] = {
-    {IDC_EDIT_BUTTON, IDB_EDIT, IDB_EDIT_DISABLED, TextId::EditItemButton},
-    {IDC_NEW_ENTRY_BUTTON, IDB_NEW_ENTRY, IDB_NEW_ENTRY_DISABLED, TextId::NewEntryTitle},
-    {IDC_NEW_GROUP_BUTTON, IDB_NEW_GROUP, IDB_NEW_GROUP_DISABLED, TextId::NewGroup},
-    {IDC_DELETE_BUTTON, IDB_DELETE, IDB_DELETE_DISABLED, TextId::DeleteItemsButton},
-    {IDC_MENU_BUTTON, IDB_MENU, IDB_MENU_DISABLED, TextId::MenuButton},
-    {IDC_HELP_BUTTON, IDB_HELP, 0, TextId::Help},
-    {IDC_COPY_TO_TARGET_BUTTON, IDB_COPY_TO_TARGET, IDB_COPY_TO_TARGET_DISABLED,
-     TextId::AddToPersonalPhonebook},
-};
-
-// Tooltips go on in a slightly different order from the images: help before menu.
-constexpr int kTooltipOrder[CPhoneBookDlg::kButtonCount] = {
-    IDC_EDIT_BUTTON, IDC_NEW_ENTRY_BUTTON, IDC_NEW_GROUP_BUTTON,     IDC_DELETE_BUTTON,
-    IDC_HELP_BUTTON, IDC_MENU_BUTTON,      IDC_COPY_TO_TARGET_BUTTON};
-
-const ButtonSpec* SpecOf(int controlId) {
-    for (const auto& spec : kButtons)
-        if (spec.controlId == controlId)
-            return &spec;
-    return nullptr;
-}
 
 void Enable(HWND dialog, int controlId, bool enabled) {
     if (HWND control = GetDlgItem(dialog, controlId))
@@ -93,9 +48,7 @@ bool IsImportFile(const std::wstring& path) {
 
 } // namespace
 
-CPhoneBookDlg::CPhoneBookDlg()
-    : icon(LoadIconW(Application::Current().instance, MAKEINTRESOURCEW(IDI_APPLICATION_ICON))),
-      rightToLeft(TextResourceLoader::IsRightToLeftLanguage()) {}
+CPhoneBookDlg::CPhoneBookDlg() : rightToLeft(TextResourceLoader::IsRightToLeftLanguage()) {}
 
 CPhoneBookDlg::~CPhoneBookDlg() {
     // The window may outlive the loop; make sure no message can reach a deleted object.
@@ -156,12 +109,9 @@ INT_PTR CPhoneBookDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SIZE:
         OnSize(LOWORD(lParam));
         break;
-    case WM_GETMINMAXINFO: {
-        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-        info->ptMinTrackSize.x = kMinimumTrackWidth;
-        info->ptMinTrackSize.y = kMinimumTrackHeight;
+    case WM_GETMINMAXINFO:
+        MainWindowFrame::LimitTracking(*reinterpret_cast<MINMAXINFO*>(lParam));
         break;
-    }
     case WM_CONTEXTMENU:
         // The context-menu key or Shift+F10 on the list or a button (the position is -1, -1):
         // the menu button's menu, whose commands include two without a shortcut. A right click
@@ -179,8 +129,7 @@ INT_PTR CPhoneBookDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         // The mouse has come over the window (a control passes the question to its dialog
         // before it moves the cursor): from now on a button's tip may be wanted. The control is
         // made before the move reaches the button, so it follows that move already.
-        if (!tooltip)
-            AddTooltips();
+        frame.OnMouseFirstOver(window);
         break;
     case WM_CLOSE:
         OnClose();
@@ -191,42 +140,8 @@ INT_PTR CPhoneBookDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return FALSE;
 }
 
-// 364 x 268 pixels, the window's size with the usual dialog font; never smaller than its controls
-// need, so that a language whose dialog font is wider (the Hebrew one under some systems) does not
-// lose the controls past the window's edge.
-SIZE CPhoneBookDlg::InitialSize() const {
-    RECT needed = kControlsArea;
-    MapDialogRect(window, &needed);
-    AdjustWindowRectEx(&needed, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)));
-    return {std::max<LONG>(kInitialWidth, needed.right - needed.left),
-            std::max<LONG>(kInitialHeight, needed.bottom - needed.top)};
-}
-
 void CPhoneBookDlg::OnInitDialog() {
-    SendDlgItemMessageW(window, IDC_SEARCH_EDIT, EM_LIMITTEXT, kSearchTextLimit, 0);
-
-    for (int i = 0; i < kButtonCount; ++i) {
-        buttons[i].LoadImages(kButtons[i].normalImage, kButtons[i].disabledImage);
-        buttons[i].buttonWidth = kButtonWidth;
-        buttons[i].buttonHeight = kButtonHeight;
-        buttons[i].imageBoxWidth = kImageBoxWidth;
-        buttons[i].imageBoxHeight = kImageBoxHeight;
-        buttons[i].Attach(window, kButtons[i].controlId);
-    }
-
-    const std::wstring aboutText = TextResourceLoader::LoadStringW(TextId::AboutMenuItem);
-    if (HMENU systemMenu = GetSystemMenu(window, FALSE); systemMenu && !aboutText.empty()) {
-        AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
-        AppendMenuW(systemMenu, MF_STRING, ID_SYSMENU_ABOUT, aboutText.c_str());
-    }
-
-    // The big icon only: the system makes the caption's small copy of it, as it scaled the same
-    // icon given as the small one. Under Wine every icon set hands both icons to the X server
-    // again, which cost a second time at every start.
-    SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-    const SIZE size = InitialSize();
-    SetWindowPos(window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    frame.Initialize(window);
 
     listControl = std::make_unique<ListViewUIControl>(static_cast<uint16_t>(IDC_ENTRY_LIST));
     listControl->Attach(window);
@@ -259,26 +174,10 @@ void CPhoneBookDlg::OnInitDialog() {
     LayOutBeforeShowing(GetDlgItem(window, IDC_ENTRY_LIST));
 }
 
-void CPhoneBookDlg::AddTooltips() {
-    std::vector<ButtonTip> tips;
-    tips.reserve(kButtonCount);
-    for (int controlId : kTooltipOrder)
-        tips.push_back(
-            {GetDlgItem(window, controlId), TextResourceLoader::LoadStringW(SpecOf(controlId)->textId)});
-    tooltip = AddButtonTooltips(window, tips);
-}
-
 void CPhoneBookDlg::SetWindowTexts() {
     // Setting the hint text must not filter: the search reacts only once it is ready.
     searchReady = false;
-    SetDlgItemTextW(window, IDC_SEARCH_EDIT, TextResourceLoader::LoadStringW(TextId::SearchHint).c_str());
-    // The hidden labels: a screen reader names the search edit and the list after them.
-    SetDlgItemTextW(window, IDC_SEARCH_LABEL, TextResourceLoader::LoadStringW(TextId::SearchHint).c_str());
-    SetDlgItemTextW(window, IDC_ENTRY_LIST_LABEL,
-                    TextResourceLoader::LoadStringW(TextId::EntryListLabel).c_str());
-    for (const auto& spec : kButtons)
-        if (HWND button = GetDlgItem(window, spec.controlId))
-            SetWindowTextW(button, TextResourceLoader::LoadStringW(spec.textId).c_str());
+    frame.SetTexts(window);
     searchReady = true;
 }
 
@@ -296,13 +195,6 @@ void CPhoneBookDlg::SetTitle() {
 void CPhoneBookDlg::EnableNewButtons() {
     Enable(window, IDC_NEW_ENTRY_BUTTON, editable);
     Enable(window, IDC_NEW_GROUP_BUTTON, editable);
-}
-
-ImageButton* CPhoneBookDlg::ButtonOf(int controlId) {
-    for (int i = 0; i < kButtonCount; ++i)
-        if (kButtons[i].controlId == controlId)
-            return &buttons[i];
-    return nullptr;
 }
 
 void CPhoneBookDlg::OnCommand(int id, int code) {
@@ -357,6 +249,9 @@ void CPhoneBookDlg::OnCommand(int id, int code) {
     case ID_CMD_ABOUT:
         ShowAbout();
         break;
+    case ID_CMD_COMPANY_DIRECTORY:
+        OpenCompanyDirectory();
+        break;
     case ID_CMD_CLOSE_WINDOW:
         SendMessageW(window, WM_CLOSE, 0, 0);
         break;
@@ -391,8 +286,7 @@ void CPhoneBookDlg::OnDrawItem(const DRAWITEMSTRUCT* item) {
     const int id = static_cast<int>(item->CtlID);
     if (id == IDC_COPY_TO_TARGET_BUTTON && !IsStoreReadOnly())
         return;
-    if (ImageButton* button = ButtonOf(id))
-        button->Draw(*item);
+    frame.Draw(*item);
 }
 
 void CPhoneBookDlg::OnSearchChanged() {
@@ -406,16 +300,7 @@ void CPhoneBookDlg::OnSearchChanged() {
 void CPhoneBookDlg::OnSize(int clientWidth) {
     if (!listControl)
         return;
-    const unsigned width = static_cast<uint16_t>(clientWidth - kColumnMargin);
-    const int columns = listControl->GetColumnCount();
-    if (columns > 0)
-        for (int column = 0; column < columns; ++column)
-            listControl->SetColumnWidth(column, static_cast<int>(width / static_cast<unsigned>(columns)));
-    int row = listControl->GetNextSelected(0);
-    if (row < 0)
-        row = 0;
-    if (HWND list = listControl->ListWindow())
-        SendMessageW(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+    MainWindowFrame::FitColumns(*listControl, clientWidth);
     InvalidateRect(window, nullptr, TRUE);
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "model/Observer.h"
-#include "toolkit/ImageButton.h"
+#include "ui/main/MainWindowFrame.h"
 
 class ActivityProgress;
 class CPhonebook;
@@ -17,7 +17,6 @@ class ListViewUIControl;
 
 class CPhoneBookDlg : public Observer {
 public:
-    static constexpr int kButtonCount = 7;
     static constexpr int kLocationNone = 0;
     static constexpr int kLocationLocal = 1;
     static constexpr int kLocationRemote = 2;
@@ -44,9 +43,7 @@ public:
     static int LocationOf(const std::wstring& path, bool openReadOnly);
 
     HWND window = nullptr;
-    HWND tooltip = nullptr; // the buttons' tooltip control, once made
     int phonebookLocation = kLocationNone;
-    HICON icon = nullptr;
     std::unique_ptr<CPhonebook> model;
     std::unique_ptr<ListViewUIControl> listControl;
     std::wstring phonebookPath;
@@ -56,8 +53,8 @@ public:
     bool searchReady = false;
     bool editable = true;
     bool rightToLeft = false;
-    // In the order 1397, 1398, 1399, 1400, 1409, 9, 1410 (see kButtons in the .cpp).
-    ImageButton buttons[kButtonCount];
+    // The image buttons, their tooltips, the icon and the sizing the directory window shares.
+    MainWindowFrame frame;
 
 protected:
     // Called while the conversion's progress dialog runs, just before the conversion itself.
@@ -73,9 +70,6 @@ private:
     INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     void OnInitDialog();
-    // One tooltip control for the buttons, made when the mouse first comes over the window.
-    void AddTooltips();
-    SIZE InitialSize() const;
     void OnCommand(int id, int code);
     // True when the list asked for rows and its answer is in DWLP_MSGRESULT.
     bool OnListNotify(const NMHDR* header);
@@ -89,7 +83,6 @@ private:
     bool IsStoreReadOnly() const;
     void StoreWindowSize();
     void EnableNewButtons();
-    ImageButton* ButtonOf(int controlId);
 
     // Opens the remembered phonebook again after a failed open, create or copy. A window started
     // read-only stays read-only.
@@ -115,5 +108,6 @@ private:
     void ExportCsv();
     void RunCsvDialog(int mode, UINT pictureId, const std::wstring& path = L"");
     void CopyToTarget();
+    void OpenCompanyDirectory();
     void ShowAbout();
 };

@@ -2,6 +2,9 @@
 // the target phonebook, help, about) and the menu button's popup menu.
 #include "ui/main/CPhoneBookDlg.h"
 
+#include "directory/win/DirectoryRegistry.h"
+#include "ui/Application.h"
+#include "ui/directory/CDirectoryDlg.h"
 #include "ui/help/CAboutDlg.h"
 #include "ui/help/HelpTopic.h"
 #include "ui/csv/CImportExportDlg.h"
@@ -29,7 +32,7 @@ struct MenuItemSpec {
 constexpr MenuItemSpec kMenuItems[] = {
     {ID_CMD_NEW_PHONEBOOK, TextId::NewMenuItem},  {ID_CMD_OPEN_PHONEBOOK, TextId::OpenMenuItem},
     {ID_CMD_SAVE_PHONEBOOK_AS, TextId::SaveAsMenuItem}, {ID_CMD_IMPORT_CSV, TextId::ImportMenuItem},
-    {ID_CMD_EXPORT_CSV, TextId::ExportMenuItem},
+    {ID_CMD_EXPORT_CSV, TextId::ExportMenuItem}, {ID_CMD_COMPANY_DIRECTORY, TextId::CompanyDirectoryMenuItem},
 };
 
 } // namespace
@@ -49,6 +52,9 @@ bool CPhoneBookDlg::IsMenuItemEnabled(UINT command) const {
         return editable && open;
     case ID_CMD_EXPORT_CSV:
         return open && model->GetRowCount() > 0;
+    case ID_CMD_COMPANY_DIRECTORY:
+        // Read afresh: an administrator or the installer may have set it since the start.
+        return !pb::ReadDirectorySettings().url.empty();
     default:
         return false;
     }
@@ -72,18 +78,14 @@ int CPhoneBookDlg::TrackItemMenu(HMENU menu, POINT at, UINT flags) {
 }
 
 void CPhoneBookDlg::ShowMenu() {
-    HWND button = GetDlgItem(window, IDC_MENU_BUTTON);
-    RECT rect{};
-    if (!button || !GetWindowRect(button, &rect))
+    POINT at{};
+    UINT flags = 0;
+    if (!MainWindowFrame::MenuPlace(window, rightToLeft, at, flags))
         return;
-    // Built afresh each time, so that its items follow the window's state. The menu hangs from the
-    // button's lower corner on the side where the reading starts.
+    // Built afresh each time, so that its items follow the window's state.
     HMENU menu = CreateItemMenu();
     if (!menu)
         return;
-    const POINT at = {rightToLeft ? rect.right : rect.left, rect.bottom};
-    const UINT flags = TPM_RETURNCMD | TPM_TOPALIGN | TPM_LEFTBUTTON |
-                       (rightToLeft ? TPM_RIGHTALIGN | TPM_LAYOUTRTL : TPM_LEFTALIGN);
     const int chosen = TrackItemMenu(menu, at, flags);
     DestroyMenu(menu);
     // A dismissed menu gives 0 and runs nothing. The handler tests its own precondition again.
@@ -205,6 +207,20 @@ void CPhoneBookDlg::CopyToTarget() {
     if (copyTargetPath.empty())
         return;
     model->CopySelectionToPhonebook(phonebookPath, copyTargetPath);
+}
+
+void CPhoneBookDlg::OpenCompanyDirectory() {
+    pb::DirectorySettings settings = pb::ReadDirectorySettings();
+    if (settings.url.empty())
+        return;
+    // Over this window, with this window's copy target: recipients found there go where the fax
+    // driver wants them, as from this window's own list.
+    CDirectoryDlg directory(std::move(settings), copyTargetPath);
+    directory.rightToLeft = rightToLeft;
+    directory.RunModal(Application::Current().instance, window);
+    // A copy into the personal phonebook may have gone into the one open here.
+    if (model->IsOpen())
+        model->Refresh(true);
 }
 
 void CPhoneBookDlg::ShowHelp() { ShowHelpTopic(HelpTopic::kMainWindow); }

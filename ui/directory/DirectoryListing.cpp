@@ -1,0 +1,115 @@
+#include "ui/directory/DirectoryListing.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "model/ListViewUIControl.h"
+#include "platform/TextConversion.h"
+#include "store/PhonebookItem.h"
+#include "text/Cut.h"
+#include "text/Utf8.h"
+
+namespace {
+
+// The widths of a listed item's name and fax number, without their terminators.
+constexpr size_t kNameUnits = PhonebookItem::NameChars - 1;
+constexpr size_t kFaxUnits = PhonebookItem::FaxChars - 1;
+constexpr size_t kBrackets = 2;
+
+std::wstring Whole(const std::string& utf8) {
+    return pb::ToWide(text::FromUtf8(utf8));
+}
+
+std::wstring Cut(const std::string& utf8, size_t units) {
+    std::u16string text = text::FromUtf8(utf8);
+    text::CutToWidth(text, units);
+    return pb::ToWide(text);
+}
+
+} // namespace
+
+void DirectoryListing::StartSearch() {
+    result_ = {};
+    matched_ = 0;
+    sawPlainDelivery_ = false;
+    rows_.clear();
+}
+
+void DirectoryListing::Clear() {
+    StartSearch();
+}
+
+void DirectoryListing::Take(pb::DirectoryResult result) {
+    // A delivery without groups holds only people who matched: members come with the groups.
+    if (result.groups.empty()) {
+        matched_ = result.people.size();
+        sawPlainDelivery_ = true;
+    } else if (!sawPlainDelivery_) {
+        matched_ = result.people.size(); // no page came before: nothing tells the members apart
+    }
+    result_ = std::move(result);
+    matched_ = std::min(matched_, result_.people.size());
+    MakeRows();
+}
+
+void DirectoryListing::MakeRows() {
+    std::vector<std::pair<std::string, Row>> keyed;
+    keyed.reserve(matched_ + result_.groups.size());
+    for (size_t i = 0; i < matched_; ++i) {
+        const pb::DirectoryPerson& person = result_.people[i];
+        Row row{false, i, Cut(person.name, kNameUnits), Cut(person.fax, kFaxUnits)};
+        std::string key = ListViewUIControl::CollationKey(ListViewUIControl::SortKey(row.name));
+        keyed.emplace_back(std::move(key), std::move(row));
+    }
+    for (size_t i = 0; i < result_.groups.size(); ++i) {
+        // The brackets stay whole around a long name: they are what marks the row as a group.
+        Row row{true, i, L"[" + Cut(result_.groups[i].name, kNameUnits - kBrackets) + L"]", L""};
+        std::string key = ListViewUIControl::CollationKey(ListViewUIControl::SortKey(row.name));
+        keyed.emplace_back(std::move(key), std::move(row));
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    rows_.clear();
+    rows_.reserve(keyed.size());
+    for (auto& [key, row] : keyed)
+        rows_.push_back(std::move(row));
+}
+
+const std::string& DirectoryListing::DnOf(const Row& row) const {
+    return row.group ? result_.groups[row.index].dn : result_.people[row.index].dn;
+}
+
+void DirectoryListing::TextsOf(const Row& row, std::wstring (&texts)[CPhonebook::kColumns]) const {
+    for (std::wstring& text : texts)
+        text.clear();
+    if (row.group)
+        return;
+    const pb::DirectoryPerson& person = result_.people[row.index];
+    texts[0] = Whole(person.name);
+    texts[1] = Whole(person.fax);
+    texts[2] = Whole(person.organization);
+    texts[3] = Whole(person.phone);
+    texts[4] = Whole(person.email);
+    // A directory has no mailbox: texts[5] stays empty.
+}
+
+CPhonebook::RecordCopy DirectoryListing::CopyOf(const Row& row) const {
+    CPhonebook::RecordCopy copy;
+    if (!row.group) {
+        copy.kind = PB_KIND_ENTRY;
+        TextsOf(row, copy.texts);
+        return copy;
+    }
+    const pb::DirectoryGroup& group = result_.groups[row.index];
+    copy.kind = PB_KIND_GROUP;
+    copy.texts[0] = Whole(group.name);
+    for (size_t member : group.members) {
+        if (member >= result_.people.size())
+            continue;
+        CPhonebook::RecordCopy entry;
+        entry.kind = PB_KIND_ENTRY;
+        TextsOf(Row{false, member, {}, {}}, entry.texts);
+        copy.members.push_back(std::move(entry));
+    }
+    return copy;
+}
