@@ -29,6 +29,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kGiveUpMs = 30000;
+constexpr DWORD kWakeMs = 20; // a look now and then besides, in case a paint comes without a message
 
 std::wstring ExeFolder() {
     wchar_t file[MAX_PATH * 4] = {};
@@ -143,7 +144,9 @@ private:
             }
             if (Ms(start, Clock::now()) > kGiveUpMs)
                 return false;
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+            // Asleep until the window has a message (the search thread posts each page): a
+            // watcher that kept asking would take the machine from the search it watches.
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, kWakeMs, QS_ALLINPUT);
         }
     }
 

@@ -32,6 +32,7 @@ void DirectoryListing::StartSearch() {
     result_ = {};
     matched_ = 0;
     sawPlainDelivery_ = false;
+    people_.clear();
     rows_.clear();
 }
 
@@ -52,27 +53,43 @@ void DirectoryListing::Take(pb::DirectoryResult result) {
     MakeRows();
 }
 
+DirectoryListing::KeyedRow DirectoryListing::Keyed(Row row) {
+    std::string key = ListViewUIControl::CollationKey(ListViewUIControl::SortKey(row.name));
+    return {std::move(key), std::move(row)};
+}
+
 void DirectoryListing::MakeRows() {
-    std::vector<std::pair<std::string, Row>> keyed;
-    keyed.reserve(matched_ + result_.groups.size());
-    for (size_t i = 0; i < matched_; ++i) {
+    // The people of earlier pages keep their rows and keys: a page converts and keys its own
+    // people only, and merges them in (a collation key is the dear part of a row under Wine).
+    if (matched_ < people_.size())
+        people_.clear(); // a delivery that lists fewer people than the one before starts again
+    const size_t made = people_.size();
+    for (size_t i = made; i < matched_; ++i) {
         const pb::DirectoryPerson& person = result_.people[i];
-        Row row{false, i, Cut(person.name, kNameUnits), Cut(person.fax, kFaxUnits)};
-        std::string key = ListViewUIControl::CollationKey(ListViewUIControl::SortKey(row.name));
-        keyed.emplace_back(std::move(key), std::move(row));
+        people_.push_back(Keyed(Row{false, i, Cut(person.name, kNameUnits), Cut(person.fax, kFaxUnits)}));
     }
+    const auto byKey = [](const KeyedRow& a, const KeyedRow& b) { return a.first < b.first; };
+    std::stable_sort(people_.begin() + static_cast<std::ptrdiff_t>(made), people_.end(), byKey);
+    std::inplace_merge(people_.begin(), people_.begin() + static_cast<std::ptrdiff_t>(made), people_.end(), byKey);
+
+    // Groups are few and come last: theirs are made again with each delivery that has them.
+    std::vector<KeyedRow> groups;
+    groups.reserve(result_.groups.size());
     for (size_t i = 0; i < result_.groups.size(); ++i) {
         // The brackets stay whole around a long name: they are what marks the row as a group.
-        Row row{true, i, L"[" + Cut(result_.groups[i].name, kNameUnits - kBrackets) + L"]", L""};
-        std::string key = ListViewUIControl::CollationKey(ListViewUIControl::SortKey(row.name));
-        keyed.emplace_back(std::move(key), std::move(row));
+        groups.push_back(Keyed(Row{true, i, L"[" + Cut(result_.groups[i].name, kNameUnits - kBrackets) + L"]", L""}));
     }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(groups.begin(), groups.end(), byKey);
+
+    // People before groups of the same name, as a stable sort of people then groups gives.
     rows_.clear();
-    rows_.reserve(keyed.size());
-    for (auto& [key, row] : keyed)
-        rows_.push_back(std::move(row));
+    rows_.reserve(people_.size() + groups.size());
+    auto person = people_.begin();
+    auto group = groups.begin();
+    while (person != people_.end() || group != groups.end()) {
+        const bool takeGroup = person == people_.end() || (group != groups.end() && group->first < person->first);
+        rows_.push_back(takeGroup ? (group++)->second : (person++)->second);
+    }
 }
 
 const std::string& DirectoryListing::DnOf(const Row& row) const {

@@ -8,6 +8,7 @@
 // them to its fields, and counts what it cut.
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "directory/DirectoryTypes.h"
@@ -41,6 +42,9 @@ public:
     void TextsOf(const Row& row, std::wstring (&texts)[CPhonebook::kColumns]) const;
 
 private:
+    // A row with its collation key (ListViewUIControl::CollationKey of its sort key).
+    using KeyedRow = std::pair<std::string, Row>;
+    static KeyedRow Keyed(Row row);
     void MakeRows();
 
     pb::DirectoryResult result_;
@@ -50,5 +54,7 @@ private:
     // they are not rows of their own.
     size_t matched_ = 0;
     bool sawPlainDelivery_ = false; // a delivery of this search without groups came
+    // The matched people's rows so far, sorted by key: each page adds its own.
+    std::vector<KeyedRow> people_;
     std::vector<Row> rows_;
 };
