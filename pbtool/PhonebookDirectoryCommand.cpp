@@ -6,6 +6,7 @@
 #include "pbtool/DirectoryFailureText.h"
 #include "pbtool/EntryRecord.h"
 #include "pbtool/PhonebookTool.h"
+#include "pbtool/StoreOutcome.h"
 #include "text/CodePage.h"
 #include "text/Cut.h"
 
@@ -25,34 +26,6 @@ namespace {
 constexpr std::string_view kBindOption = "--bind";
 constexpr std::string_view kPasswordOption = "--password-file";
 constexpr std::string_view kLimitOption = "--limit";
-
-// What the people and groups of one search became in the phonebook.
-struct Outcome {
-    int added = 0;
-    int duplicates = 0;
-    int badFax = 0;
-    int full = 0;
-    int failed = 0;
-    int groups = 0;      // groups made or given new members
-    int groupFailed = 0; // groups or memberships the file refused
-    csv::LossTally shortened{};
-    csv::LossTally replaced{};
-};
-
-// A text in the file's units cut whole at its field's width, as the engine stores it; the cut
-// for a phonebook of the new format is also what directory-list shows.
-std::u16string StoredText(std::u16string units, int field, Format format) {
-    const size_t max = kTextMax[field];
-    if (units.size() <= max)
-        return units;
-    if (format == Format::New) {
-        units.resize(text::WholeLength(units, max));
-    } else {
-        const std::string bytes(units.begin(), units.begin() + static_cast<std::ptrdiff_t>(max) + 1);
-        units.resize(text::WholeLength(bytes, max, text::SystemCodePage()));
-    }
-    return units;
-}
 
 std::string Shown(const std::string& value, int field) {
     return ToUtf8(StoredText(FromUtf8(value), field, Format::New));
@@ -74,28 +47,6 @@ void TellTruncated(const pb::DirectoryResult& result, std::ostream& err) {
     if (result.truncated)
         err << "directory: note: the answer was cut (the server's size limit or --limit) after "
             << result.people.size() << " people; more words narrow the search\n";
-}
-
-// The group of that name, made when the phonebook has none (`made`); 0 when it cannot be had.
-uint16_t GroupNamed(EngineCore& core, FileIo& io, uint64_t key, Format format, const std::u16string& name,
-                    Outcome& outcome, bool& made) {
-    Record existing;
-    Format found;
-    made = false;
-    const std::u16string stored = StoredText(FileText(core, format, kName, name, nullptr), kName, format);
-    if (core.GetByNameAndFax(io, key, stored, u"", existing, found) == PB_OK && existing.IsGroup())
-        return existing.id;
-    Record group;
-    group.kind = PB_KIND_GROUP;
-    EntryLosses losses;
-    group.text[kName] = FileText(core, format, kName, name, &losses);
-    uint16_t id = 0;
-    if (core.Add(io, key, group, id) != PB_OK)
-        return 0;
-    made = true;
-    outcome.shortened.Add(losses.shortened, name);
-    outcome.replaced.Add(losses.replaced, name);
-    return id;
 }
 
 } // namespace
@@ -211,7 +162,7 @@ int PhonebookDirectoryCommand::Copy(EngineCore& core, FileIo& io, uint64_t key, 
 
     // People, groups and members are one change of the phonebook, as in the imports.
     const bool batch = core.BeginBatch(io, key) == PB_OK;
-    Outcome outcome;
+    StoreOutcome outcome;
     std::vector<uint16_t> ids(result.people.size(), 0); // 0: not in the phonebook
     uint16_t probe = 0;                                 // an id this copy added
     const std::u16string faxCharacters = FaxCharacters();
@@ -259,7 +210,7 @@ int PhonebookDirectoryCommand::Copy(EngineCore& core, FileIo& io, uint64_t key, 
         if (members.empty())
             continue; // none of its members could be stored
         bool changed = false;
-        const uint16_t groupId = GroupNamed(core, io, key, format, GroupName(g.name), outcome, changed);
+        const uint16_t groupId = GroupNamed(core, io, key, format, GroupName(g.name), outcome, &changed);
         if (groupId == 0) {
             ++outcome.groupFailed;
             continue;
@@ -294,27 +245,7 @@ int PhonebookDirectoryCommand::Copy(EngineCore& core, FileIo& io, uint64_t key, 
     out << "people " << result.people.size() << ", added " << outcome.added << ", duplicates "
         << outcome.duplicates << ", unusable fax number " << outcome.badFax << ", full " << outcome.full
         << ", failed " << outcome.failed << ", groups " << outcome.groups << "\n";
-    if (outcome.shortened.Count())
-        err << file_ << ": note: " << outcome.shortened.Count()
-            << " values were too long for their fields and were shortened. Entries: "
-            << ToUtf8(outcome.shortened.Names()) << "\n";
-    if (outcome.replaced.Count())
-        err << file_ << ": note: " << outcome.replaced.Count() << " characters are not in code page "
-            << text::SystemCodePage().Number()
-            << ", which this phonebook uses, and were stored as question marks. Entries: "
-            << ToUtf8(outcome.replaced.Names()) << "\n";
-    if (outcome.groupFailed)
-        err << file_ << ": note: " << outcome.groupFailed
-            << " groups or group members could not be stored.\n";
-    if (!written) {
-        err << file_ << ": the phonebook could not be written; nothing was copied\n";
-        return 1;
-    }
-    if (outcome.added == 0 && outcome.groups == 0) {
-        err << file_ << ": nothing was copied\n";
-        return 1;
-    }
-    return 0;
+    return CloseStoreCommand(err, file_, outcome, written, "copied");
 }
 
 } // namespace pbengine

@@ -9,6 +9,7 @@
 #include "pbtool/BatchCommit.h"
 #include "pbtool/EntryRecord.h"
 #include "pbtool/PhonebookTool.h"
+#include "pbtool/StoreOutcome.h"
 #include "text/CodePage.h"
 
 #include <map>
@@ -16,41 +17,6 @@
 #include <vector>
 
 namespace pbengine {
-namespace {
-
-// What the contacts of one file became.
-struct Outcome {
-    int added = 0;
-    int duplicates = 0;
-    int full = 0;
-    int failed = 0;
-    int groups = 0;      // groups made or added to
-    int groupFailed = 0; // groups or memberships the file refused
-    csv::LossTally shortened{};
-    csv::LossTally replaced{};
-};
-
-// The group of that name, made when the phonebook has none; 0 when it cannot be had.
-uint16_t GroupNamed(EngineCore& core, FileIo& io, uint64_t key, Format format, const std::u16string& name,
-                    Outcome& outcome) {
-    Record existing;
-    Format found;
-    const std::u16string stored = FileText(core, format, kName, name, nullptr);
-    if (core.GetByNameAndFax(io, key, stored, u"", existing, found) == PB_OK && existing.IsGroup())
-        return existing.id;
-    Record group;
-    group.kind = PB_KIND_GROUP;
-    EntryLosses losses;
-    group.text[kName] = FileText(core, format, kName, name, &losses);
-    uint16_t id = 0;
-    if (core.Add(io, key, group, id) != PB_OK)
-        return 0;
-    outcome.shortened.Add(losses.shortened, name);
-    outcome.replaced.Add(losses.replaced, name);
-    return id;
-}
-
-} // namespace
 
 std::u16string PhonebookVCardCommand::ExportFileName(const std::u16string& path) {
     return vcard::ExportFileName(path);
@@ -76,7 +42,7 @@ int PhonebookVCardCommand::Import(EngineCore& core, FileIo& io, uint64_t key, Fo
     // thousand members is written once. Without a batch (the file could not be read just
     // now) each of them is a change of its own, and the calls say what failed.
     const bool batch = core.BeginBatch(io, key) == PB_OK;
-    Outcome outcome;
+    StoreOutcome outcome;
     std::vector<bool> stored(file.contacts.size(), false);
     std::vector<uint16_t> ids(file.contacts.size(), 0);
     for (size_t i = 0; i < file.contacts.size(); ++i) {
@@ -139,27 +105,7 @@ int PhonebookVCardCommand::Import(EngineCore& core, FileIo& io, uint64_t key, Fo
     if (counts.readAsCodePage)
         err << file_ << ": note: The file was read as Windows text (code page " << counts.readAsCodePage
             << "), not UTF-8.\n";
-    if (outcome.shortened.Count())
-        err << file_ << ": note: " << outcome.shortened.Count()
-            << " values were too long for their fields and were shortened. Entries: "
-            << ToUtf8(outcome.shortened.Names()) << "\n";
-    if (outcome.replaced.Count())
-        err << file_ << ": note: " << outcome.replaced.Count() << " characters are not in code page "
-            << text::SystemCodePage().Number()
-            << ", which this phonebook uses, and were stored as question marks. Entries: "
-            << ToUtf8(outcome.replaced.Names()) << "\n";
-    if (outcome.groupFailed)
-        err << file_ << ": note: " << outcome.groupFailed
-            << " groups or group members could not be stored.\n";
-    if (!written) {
-        err << file_ << ": the phonebook could not be written; nothing was imported\n";
-        return 1;
-    }
-    if (outcome.added == 0 && outcome.groups == 0) {
-        err << file_ << ": nothing was imported\n";
-        return 1;
-    }
-    return 0;
+    return CloseStoreCommand(err, file_, outcome, written, "imported");
 }
 
 int PhonebookVCardCommand::Export(EngineCore& core, FileIo& io, uint64_t key, Format /*format*/,

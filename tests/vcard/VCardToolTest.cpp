@@ -60,6 +60,28 @@ TEST_F(VCardTool, ImportExportAndImportBackInBothFormats) {
     }
 }
 
+// A category longer than a group's name field: the file holds the group's name cut, and a second
+// file with that category finds the group again instead of failing to make a second one.
+TEST_F(VCardTool, ALongCategoryFindsItsGroupAgain) {
+    const std::string category = "Regional Sales Partners North West Europe";
+    const std::string first = File("first.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna\r\nTEL;TYPE=FAX:1\r\n"
+                                                "CATEGORIES:" + category + "\r\nEND:VCARD\r\n");
+    const std::string second = File("second.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bob\r\nTEL;TYPE=FAX:2\r\n"
+                                                  "CATEGORIES:" + category + "\r\nEND:VCARD\r\n");
+    for (bool old : {false, true}) {
+        SCOPED_TRACE(old ? "old format" : "new format");
+        const std::string book = Book(old ? "long.pb" : "long.qpb", old);
+        ASSERT_EQ(Tool({"import-vcard", book, first}).code, 0);
+        const ToolRun run = Tool({"import-vcard", book, second});
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(run.err.find("could not be stored"), std::string::npos) << run.err;
+        EXPECT_EQ(Tool({"list", book}).out, "entry\t1\tAnna\t1\t\t\t\t\n"
+                                            "entry\t3\tBob\t2\t\t\t\t\n"
+                                            "group\t2\tRegional Sales Partners North W\t1,3\n");
+        fs::remove(book);
+    }
+}
+
 // Nothing to import, a file that is not there, an unwritable export: exit 1 with the reason.
 TEST_F(VCardTool, FailuresExitWithOneAndSayWhy) {
     const std::string book = Book("a.qpb");
