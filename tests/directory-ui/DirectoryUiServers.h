@@ -8,13 +8,13 @@
 
 #include <string>
 
-#include "tests/support/TestLdapServer.h"
+#include "tests/support/TestLdapServerPair.h"
 
 namespace directory_ui_test {
 
 // The reader of the test data (tools/test-ldap-server).
-inline const char kReaderDn[] = "cn=reader,dc=example,dc=com";
-inline const char kReaderPassword[] = "reader-secret";
+inline const char* const kReaderDn = testing_support::kLdapReaderDn;
+inline const char* const kReaderPassword = testing_support::kLdapReaderPassword;
 inline const wchar_t kReaderDnWide[] = L"cn=reader,dc=example,dc=com";
 inline const wchar_t kReaderPasswordWide[] = L"reader-secret";
 
@@ -24,11 +24,8 @@ inline constexpr size_t kGeneratedPeople = 1000;
 inline constexpr size_t kPeopleWithFax = 8 + kGeneratedPeople / 10 * 9;
 inline constexpr size_t kListedGroups = 3;
 
-class DirectoryUiServers : public ::testing::Environment {
-public:
-    void SetUp() override;
-    void TearDown() override;
-
+// The servers of this program (the open one with kGeneratedPeople).
+struct DirectoryUiServers {
     static testing_support::TestLdapServer& Open();
     static testing_support::TestLdapServer& ReaderOnly();
 };

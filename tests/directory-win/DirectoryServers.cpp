@@ -3,37 +3,19 @@
 namespace directory_test {
 namespace {
 
-std::unique_ptr<testing_support::TestLdapServer> openServer;
-std::unique_ptr<testing_support::TestLdapServer> readerOnlyServer;
-
 // Registered before main runs: gtest owns it from then on.
-::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new DirectoryServers);
+testing_support::TestLdapServerPair* const servers =
+    static_cast<testing_support::TestLdapServerPair*>(
+        ::testing::AddGlobalTestEnvironment(new testing_support::TestLdapServerPair));
 
 } // namespace
 
-void DirectoryServers::SetUp() {
-    openServer = std::make_unique<testing_support::TestLdapServer>();
-    testing_support::TestLdapServerOptions open;
-    open.tls = true;
-    ASSERT_FALSE(openServer->Start(open).empty()) << openServer->Error();
-
-    readerOnlyServer = std::make_unique<testing_support::TestLdapServer>();
-    testing_support::TestLdapServerOptions readerOnly;
-    readerOnly.anonymous = false;
-    ASSERT_FALSE(readerOnlyServer->Start(readerOnly).empty()) << readerOnlyServer->Error();
-}
-
-void DirectoryServers::TearDown() {
-    openServer.reset();
-    readerOnlyServer.reset();
-}
-
 testing_support::TestLdapServer& DirectoryServers::Open() {
-    return *openServer;
+    return servers->Open();
 }
 
 testing_support::TestLdapServer& DirectoryServers::ReaderOnly() {
-    return *readerOnlyServer;
+    return servers->ReaderOnly();
 }
 
 pb::DirectoryUrl ParsedUrl(const std::string& text) {

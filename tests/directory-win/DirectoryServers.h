@@ -1,27 +1,21 @@
 #pragma once
-// The directory servers the tests of this folder share, started once for the whole run: an
-// open one (anonymous searches, the server's size limit of 50, ldaps:// with a self-signed
-// certificate beside ldap://) and one that lets only the reader search. A test that finds its
-// server missing fails with the reason; it never passes without it.
+// The directory servers the tests of this folder share (tests/support/TestLdapServerPair).
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 #include "directory/DirectoryUrl.h"
-#include "tests/support/TestLdapServer.h"
+#include "tests/support/TestLdapServerPair.h"
 
 namespace directory_test {
 
 // The reader of the test data (tools/test-ldap-server).
-inline const char kReaderDn[] = "cn=reader,dc=example,dc=com";
-inline const char kReaderPassword[] = "reader-secret";
+inline const char* const kReaderDn = testing_support::kLdapReaderDn;
+inline const char* const kReaderPassword = testing_support::kLdapReaderPassword;
 
-class DirectoryServers : public ::testing::Environment {
-public:
-    void SetUp() override;
-    void TearDown() override;
-
+// The servers of this program (the open one with the script's people).
+struct DirectoryServers {
     static testing_support::TestLdapServer& Open();
     static testing_support::TestLdapServer& ReaderOnly();
 };
