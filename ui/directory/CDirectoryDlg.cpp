@@ -221,6 +221,7 @@ void CDirectoryDlg::OnInitDialog() {
     list_->AddObserver(this);
     model_ = std::make_unique<CPhonebook>(window);
     model_->BindEntryList(list_.get()); // the phonebook window's columns
+    listing_.SetFaxCharacters(model_->faxCharacters);
 
     searchReady_ = false;
     frame_.SetTexts(window);

@@ -33,6 +33,7 @@ void DirectoryListing::StartSearch() {
     matched_ = 0;
     sawPlainDelivery_ = false;
     people_.clear();
+    peopleMade_ = 0;
     rows_.clear();
 }
 
@@ -61,13 +62,17 @@ DirectoryListing::KeyedRow DirectoryListing::Keyed(Row row) {
 void DirectoryListing::MakeRows() {
     // The people of earlier pages keep their rows and keys: a page converts and keys its own
     // people only, and merges them in (a collation key is the dear part of a row under Wine).
-    if (matched_ < people_.size())
+    if (matched_ < peopleMade_) {
         people_.clear(); // a delivery that lists fewer people than the one before starts again
-    const size_t made = people_.size();
-    for (size_t i = made; i < matched_; ++i) {
-        const pb::DirectoryPerson& person = result_.people[i];
-        people_.push_back(Keyed(Row{false, i, Cut(person.name, kNameUnits), Cut(person.fax, kFaxUnits)}));
+        peopleMade_ = 0;
     }
+    const size_t made = people_.size();
+    for (size_t i = peopleMade_; i < matched_; ++i) {
+        const pb::DirectoryPerson& person = result_.people[i];
+        if (FaxUsable(person.fax))
+            people_.push_back(Keyed(Row{false, i, Cut(person.name, kNameUnits), Cut(person.fax, kFaxUnits)}));
+    }
+    peopleMade_ = matched_;
     const auto byKey = [](const KeyedRow& a, const KeyedRow& b) { return a.first < b.first; };
     std::stable_sort(people_.begin() + static_cast<std::ptrdiff_t>(made), people_.end(), byKey);
     std::inplace_merge(people_.begin(), people_.begin() + static_cast<std::ptrdiff_t>(made), people_.end(), byKey);
@@ -90,6 +95,10 @@ void DirectoryListing::MakeRows() {
         const bool takeGroup = person == people_.end() || (group != groups.end() && group->first < person->first);
         rows_.push_back(takeGroup ? (group++)->second : (person++)->second);
     }
+}
+
+bool DirectoryListing::FaxUsable(const std::string& fax) const {
+    return faxCharacters_.empty() || Whole(fax).find_first_not_of(faxCharacters_) == std::wstring::npos;
 }
 
 const std::string& DirectoryListing::DnOf(const Row& row) const {
@@ -121,7 +130,7 @@ CPhonebook::RecordCopy DirectoryListing::CopyOf(const Row& row) const {
     copy.kind = PB_KIND_GROUP;
     copy.texts[0] = Whole(group.name);
     for (size_t member : group.members) {
-        if (member >= result_.people.size())
+        if (member >= result_.people.size() || !FaxUsable(result_.people[member].fax))
             continue;
         CPhonebook::RecordCopy entry;
         entry.kind = PB_KIND_ENTRY;

@@ -23,6 +23,11 @@ public:
         std::wstring fax;  // empty for a group
     };
 
+    // The characters a fax number may hold (the language's, as the phonebook window lists by
+    // them): a person whose fax number holds another is neither listed nor copied with a group,
+    // since a phonebook would keep a recipient its window never shows.
+    void SetFaxCharacters(std::wstring characters) { faxCharacters_ = std::move(characters); }
+
     // A new search: its deliveries start again from nothing.
     void StartSearch();
     // One delivery of the search under way: the people and groups found so far.
@@ -46,6 +51,7 @@ private:
     using KeyedRow = std::pair<std::string, Row>;
     static KeyedRow Keyed(Row row);
     void MakeRows();
+    bool FaxUsable(const std::string& fax) const;
 
     pb::DirectoryResult result_;
     // How many of the result's people matched the text: a search appends the members of the groups
@@ -56,5 +62,7 @@ private:
     bool sawPlainDelivery_ = false; // a delivery of this search without groups came
     // The matched people's rows so far, sorted by key: each page adds its own.
     std::vector<KeyedRow> people_;
+    size_t peopleMade_ = 0; // the matched people looked at so far, listed or not
+    std::wstring faxCharacters_;
     std::vector<Row> rows_;
 };
