@@ -48,6 +48,7 @@ public:
                 return Failed(status);
             cookie = std::move(page.cookie);
             bool more = TakePage(page);
+            result_.matched = result_.people.size(); // the groups' members come after the pages
             if (page.sizeLimitHit)
                 result_.truncated = true;
             if (!Told()) {

@@ -32,7 +32,8 @@ struct DirectoryPerson {
 };
 
 // A group whose members (people with a fax number) are listed; `members` index into the
-// result's `people` (members that did not match the typed text are added to `people` too).
+// result's `people` (members that did not match the typed text are added to `people` too, after
+// those that did).
 struct DirectoryGroup {
     std::string dn;
     std::string name;
@@ -43,6 +44,9 @@ struct DirectoryResult {
     DirectoryStatus status = DirectoryStatus::Ok;
     std::string detail; // the server's own words, for the details of a ServerError
     std::vector<DirectoryPerson> people;
+    // The first `matched` people matched the typed text; those after them are members of the
+    // groups, read for their groups only.
+    size_t matched = 0;
     std::vector<DirectoryGroup> groups;
     // The answer was cut, by the server's size limit or by ours: the window says "first N
     // shown, type more to narrow".

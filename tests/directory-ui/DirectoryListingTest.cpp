@@ -30,11 +30,13 @@ TEST(DirectoryListing, PagesMergeIntoSortedRows) {
     listing.StartSearch();
     pb::DirectoryResult soFar;
     soFar.people = {Person("mia", "1"), Person("Bob", "2")};
+    soFar.matched = 2;
     listing.Take(soFar);
     EXPECT_EQ(Names(listing), (std::vector<std::wstring>{L"Bob", L"mia"}));
 
     soFar.people.push_back(Person("ada", "3"));
     soFar.people.push_back(Person("Team", "4"));
+    soFar.matched = 4;
     listing.Take(soFar);
     EXPECT_EQ(Names(listing), (std::vector<std::wstring>{L"ada", L"Bob", L"mia", L"Team"}));
 
@@ -55,6 +57,7 @@ TEST(DirectoryListing, FaxNumbersAPhonebookCannotShowAreLeftOut) {
     listing.StartSearch();
     pb::DirectoryResult soFar;
     soFar.people = {Person("Ann", "+1 (555) 0100"), Person("Ben", "555 0101 ext. 12"), Person("Cat", "555-0102")};
+    soFar.matched = 3;
     listing.Take(soFar);
     EXPECT_EQ(Names(listing), (std::vector<std::wstring>{L"Ann", L"Cat"}));
 

@@ -105,6 +105,7 @@ TEST(DirectorySearchScript, MembersFoundByAnySpellingOfTheirDn) {
     ASSERT_EQ(result.status, DirectoryStatus::Ok);
     ASSERT_EQ(result.people.size(), 2u);
     EXPECT_EQ(result.people[1].name, "Bob");
+    EXPECT_EQ(result.matched, 1u); // Bob came for the groups only
     ASSERT_EQ(result.groups.size(), 2u);
     EXPECT_EQ(MemberNames(result, 0), (std::vector<std::string>{"Ada", "Bob"}));
     EXPECT_EQ(MemberNames(result, 1), (std::vector<std::string>{"Bob", "Ada"}));

@@ -31,7 +31,6 @@ std::wstring Cut(const std::string& utf8, size_t units) {
 void DirectoryListing::StartSearch() {
     result_ = {};
     matched_ = 0;
-    sawPlainDelivery_ = false;
     people_.clear();
     peopleMade_ = 0;
     rows_.clear();
@@ -42,15 +41,9 @@ void DirectoryListing::Clear() {
 }
 
 void DirectoryListing::Take(pb::DirectoryResult result) {
-    // A delivery without groups holds only people who matched: members come with the groups.
-    if (result.groups.empty()) {
-        matched_ = result.people.size();
-        sawPlainDelivery_ = true;
-    } else if (!sawPlainDelivery_) {
-        matched_ = result.people.size(); // no page came before: nothing tells the members apart
-    }
     result_ = std::move(result);
-    matched_ = std::min(matched_, result_.people.size());
+    // The groups' members that did not match the text are copied with their groups, not listed.
+    matched_ = std::min(result_.matched, result_.people.size());
     MakeRows();
 }
 

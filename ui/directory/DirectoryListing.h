@@ -54,12 +54,7 @@ private:
     bool FaxUsable(const std::string& fax) const;
 
     pb::DirectoryResult result_;
-    // How many of the result's people matched the text: a search appends the members of the groups
-    // it found after the people of its pages (a member need not match to belong in its group), so
-    // they are those listed while no group was there yet. Members are copied with their groups;
-    // they are not rows of their own.
-    size_t matched_ = 0;
-    bool sawPlainDelivery_ = false; // a delivery of this search without groups came
+    size_t matched_ = 0; // the result's people that matched the text: its first ones
     // The matched people's rows so far, sorted by key: each page adds its own.
     std::vector<KeyedRow> people_;
     size_t peopleMade_ = 0; // the matched people looked at so far, listed or not
