@@ -2,6 +2,7 @@
 
 #include "bench/directory/DirectorySearchCases.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -40,5 +41,28 @@ BenchLdapServer::BenchLdapServer()
 #endif
 
 BenchLdapServer::~BenchLdapServer() = default;
+
+pb::DirectorySettings BenchLdapServer::Settings() const {
+    pb::DirectorySettings settings;
+    settings.url = url_;
+    return settings;
+}
+
+std::unique_ptr<pb::DirectoryConnection> BenchLdapServer::Connect(const pb::DirectorySettings& settings,
+                                                                  pb::DirectoryUrl& url) const {
+    if (url_.empty()) {
+        std::fprintf(stderr, "no private directory server: %s\n", error_.c_str());
+        return nullptr;
+    }
+    const auto parsed = pb::ParseDirectoryUrl(settings.url);
+    auto connection = pb::MakeDirectoryConnection();
+    std::string detail;
+    if (!parsed || connection->Open(*parsed, settings, detail) != pb::DirectoryStatus::Ok) {
+        std::fprintf(stderr, "the server did not open: %s\n", detail.c_str());
+        return nullptr;
+    }
+    url = *parsed;
+    return connection;
+}
 
 } // namespace bench_directory

@@ -16,15 +16,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-double Median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     int runs = 15;
     int pageSize = 200; // the search's own default
@@ -36,19 +27,11 @@ int main(int argc, char** argv) {
     }
 
     bench_directory::BenchLdapServer server;
-    if (server.Url().empty()) {
-        std::fprintf(stderr, "no private directory server: %s\n", server.Error().c_str());
+    const pb::DirectorySettings settings = server.Settings();
+    pb::DirectoryUrl url;
+    const auto connection = server.Connect(settings, url);
+    if (!connection)
         return 1;
-    }
-    pb::DirectorySettings settings;
-    settings.url = server.Url();
-    const auto url = pb::ParseDirectoryUrl(settings.url);
-    auto connection = pb::MakeDirectoryConnection();
-    std::string detail;
-    if (!url || connection->Open(*url, settings, detail) != pb::DirectoryStatus::Ok) {
-        std::fprintf(stderr, "the server did not open: %s\n", detail.c_str());
-        return 1;
-    }
 
     std::printf("%d people; back end alone, pages of %d, %d runs each, median (min-max) ms\n", bench_directory::kPeople,
                 pageSize, runs);
@@ -58,7 +41,7 @@ int main(int argc, char** argv) {
         size_t rows = 0;
         for (int run = 0; run < runs; ++run) {
             const auto start = std::chrono::steady_clock::now();
-            const pb::DirectoryResult result = pb::SearchDirectory(*connection, *url, settings, text, nullptr, {}, pageSize);
+            const pb::DirectoryResult result = pb::SearchDirectory(*connection, url, settings, text, nullptr, {}, pageSize);
             times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             if (result.status != pb::DirectoryStatus::Ok) {
                 std::fprintf(stderr, "\"%s\" failed: %s\n", text.c_str(), result.detail.c_str());
@@ -66,9 +49,9 @@ int main(int argc, char** argv) {
             }
             rows = result.people.size() + result.groups.size();
         }
-        std::sort(times.begin(), times.end());
-        std::printf("%-26s \"%s\": %zu rows  %.1f (%.1f-%.1f)\n", c.label, text.c_str(), rows, Median(times),
-                    times.front(), times.back());
+        const bench_directory::Figures f = bench_directory::FiguresOf(times);
+        std::printf("%-26s \"%s\": %zu rows  %.1f (%.1f-%.1f)\n", c.label, text.c_str(), rows, f.median, f.min,
+                    f.max);
     }
     connection->Close();
     return 0;

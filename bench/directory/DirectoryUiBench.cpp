@@ -49,15 +49,6 @@ double Ms(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-struct Figures {
-    double median = 0, min = 0, max = 0;
-};
-
-Figures Of(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.front(), times.back()};
-}
-
 void PumpOnce() {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -167,21 +158,12 @@ int wmain(int argc, wchar_t** argv) {
     InitCommonControlsEx(&controls);
 
     bench_directory::BenchLdapServer server;
-    if (server.Url().empty()) {
-        std::fprintf(stderr, "no private directory server: %s\n", server.Error().c_str());
-        return 1;
-    }
-    pb::DirectorySettings settings;
-    settings.url = server.Url();
-
+    const pb::DirectorySettings settings = server.Settings();
     // The back end alone, on a connection of its own.
-    const auto url = pb::ParseDirectoryUrl(settings.url);
-    auto connection = pb::MakeDirectoryConnection();
-    std::string detail;
-    if (!url || connection->Open(*url, settings, detail) != pb::DirectoryStatus::Ok) {
-        std::fprintf(stderr, "the server did not open: %s\n", detail.c_str());
+    pb::DirectoryUrl url;
+    const auto connection = server.Connect(settings, url);
+    if (!connection)
         return 1;
-    }
 
     CDirectoryDlg dialog(settings, L"");
     if (!dialog.Create(GetModuleHandleW(nullptr), nullptr)) {
@@ -211,7 +193,7 @@ int wmain(int argc, wchar_t** argv) {
             all.push_back(allMs);
             const Clock::time_point start = Clock::now();
             const pb::DirectoryResult result =
-                pb::SearchDirectory(*connection, *url, settings, before + c.typed);
+                pb::SearchDirectory(*connection, url, settings, before + c.typed);
             alone.push_back(Ms(start, Clock::now()));
             const size_t expected = result.people.size() + result.groups.size();
             if (result.status != pb::DirectoryStatus::Ok || static_cast<size_t>(rows) != expected) {
@@ -222,7 +204,8 @@ int wmain(int argc, wchar_t** argv) {
         }
         if (failed)
             break;
-        const Figures f = Of(first), a = Of(all), b = Of(alone);
+        const bench_directory::Figures f = bench_directory::FiguresOf(first), a = bench_directory::FiguresOf(all),
+                                      b = bench_directory::FiguresOf(alone);
         std::printf("%-24s %-15s %6d  %6.1f (%5.1f-%6.1f)  %6.1f (%5.1f-%6.1f)  %6.1f (%5.1f-%6.1f)\n", c.label,
                     (before + c.typed).c_str(), rows, f.median, f.min, f.max, a.median, a.min, a.max, b.median,
                     b.min, b.max);
