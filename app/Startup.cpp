@@ -191,6 +191,7 @@ int Run(HINSTANCE instance, const wchar_t* commandLine) {
         mainDialog->openReadOnly = options.openReadOnly;
         mainDialog->phonebookPath = pb::ToWide(options.phonebookPath);
         mainDialog->copyTargetPath = pb::ToWide(options.copyTargetPath);
+        mainDialog->openPersonalPhonebook = options.openPersonal;
 
         app.mainWindow = mainDialog->Create(instance, MainWindowTemplate(), app.ownerWindow);
         if (app.mainWindow) {

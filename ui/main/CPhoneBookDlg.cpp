@@ -164,6 +164,10 @@ void CPhoneBookDlg::OnInitDialog() {
             if (ListViewUIControl* list = model->ActiveList())
                 list->DeselectAll();
         }
+    } else if (openPersonalPhonebook && OpenPersonalPhonebookFile()) {
+        model->SortByColumn(0);
+        if (ListViewUIControl* list = model->ActiveList())
+            list->DeselectAll();
     } else {
         phonebookLocation = kLocationNone;
         Enable(window, IDC_NEW_ENTRY_BUTTON, false);
