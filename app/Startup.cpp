@@ -20,6 +20,7 @@
 #include "text/Utf8.h"
 #include "ui/directory/CDirectoryDlg.h"
 #include "ui/main/CPhoneBookDlg.h"
+#include "ui/main/RunningPhonebookWindow.h"
 
 namespace Startup {
 namespace {
@@ -153,11 +154,23 @@ pb::DirectorySettings DirectorySettingsFor(const std::string& url) {
     return settings;
 }
 
+bool StartsOnHeldPhonebook(const pb::StartupOptions& options) {
+    if (options.phonebookPath.empty() || options.openReadOnly || options.phonebookFixed ||
+        !options.copyTargetPath.empty() || pb::IsDirectoryUrl(text::ToUtf8(options.phonebookPath)))
+        return false;
+    return RunningPhonebookWindow::BringForwardHolder(pb::ToWide(options.phonebookPath)) != nullptr;
+}
+
 int Run(HINSTANCE instance, const wchar_t* commandLine) {
     Application& app = Application::Current();
     app.instance = instance;
 
     const pb::StartupOptions options = ReadOptions(commandLine);
+    // A double-click on a phonebook another window holds for changes: that window comes forward,
+    // since this one would be refused the file. The fax driver's starts (read-only, a target, one
+    // fixed phonebook) keep their own window.
+    if (StartsOnHeldPhonebook(options))
+        return 0;
     // The installed pages follow the language of the texts, so the help path is settled only
     // once the text library is chosen.
     const std::wstring language = LoadTextLibrary(options);

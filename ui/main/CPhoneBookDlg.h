@@ -83,6 +83,9 @@ private:
     void OnSearchChanged();
     void OnSize(int clientWidth);
     void OnDropFiles(HDROP drop);
+    // Another start asks whether this window holds its phonebook open for writing; when it does,
+    // the window comes to the front and the answer is yes.
+    bool OnHoldsPhonebookQuery(const COPYDATASTRUCT* data);
     void OnClose();
     void SetWindowTexts();
     void SetTitle();
