@@ -1395,6 +1395,15 @@ TEST_F(PersonalPhonebookTest, AMissingOneIsStartedEmptyEditableAndSaidSoOnceAndT
     EXPECT_TRUE(Enabled(IDC_NEW_ENTRY_BUTTON));
 }
 
+TEST_F(PersonalPhonebookTest, TheStatusLineGoesWithThePhonebookItWasAbout) {
+    ASSERT_TRUE(CreateDirectoryW(Profile().c_str(), nullptr));
+    MainWindow& main = StartPersonal();
+    ASSERT_NE(Status(), L"");
+    EXPECT_TRUE(main.OpenPhonebookFile(MakeBook(L"other.qpb", kNames)));
+    EXPECT_EQ(ListRows(), kSorted);
+    EXPECT_EQ(Status(), L"") << "the line still spoke of the personal phonebook";
+}
+
 TEST_F(PersonalPhonebookTest, WithoutTheOptionTheWindowStartsEmptyAndTouchesNoProfile) {
     ASSERT_TRUE(CreateDirectoryW(Profile().c_str(), nullptr));
     Start(L"", false, false, [this](MainWindow& main) { main.personalFolder = Profile(); });

@@ -148,6 +148,8 @@ bool CPhoneBookDlg::OfferConversion(const std::wstring& path, std::wstring& open
 }
 
 bool CPhoneBookDlg::OpenPhonebookFile(const std::wstring& path) {
+    // What the status line said was about the phonebook that is going.
+    ShowStatus(L"");
     if (path.empty()) {
         SetTitle();
         return true;
@@ -217,6 +219,7 @@ void CPhoneBookDlg::NewPhonebook() {
     if (chosen.empty())
         return;
 
+    ShowStatus(L"");
     model->ClosePhonebook();
     if (model->store.Create(chosen)) {
         phonebookPath = chosen;
