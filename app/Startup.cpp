@@ -19,6 +19,7 @@
 #include "resources/ResourceIds.h"
 #include "text/Utf8.h"
 #include "ui/directory/CDirectoryDlg.h"
+#include "ui/editors/CPhonebookEntryDlg.h"
 #include "ui/main/CPhoneBookDlg.h"
 #include "ui/main/RunningPhonebookWindow.h"
 
@@ -155,6 +156,12 @@ pb::DirectorySettings DirectorySettingsFor(const std::string& url) {
 }
 
 bool StartsOnHeldPhonebook(const pb::StartupOptions& options) {
+    if (options.openPersonal) {
+        // A second start from the Start menu while the first still has the personal phonebook.
+        const std::wstring personal =
+            CPhonebookEntryDlg::PersonalPhonebookPath(CPhonebookEntryDlg::FindUserProfileFolder());
+        return !personal.empty() && RunningPhonebookWindow::BringForwardHolder(personal) != nullptr;
+    }
     if (options.phonebookPath.empty() || options.openReadOnly || options.phonebookFixed ||
         !options.copyTargetPath.empty() || pb::IsDirectoryUrl(text::ToUtf8(options.phonebookPath)))
         return false;

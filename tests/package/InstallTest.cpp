@@ -385,6 +385,14 @@ TEST_P(Installer, InstallsStartsFindsItsHelpAndUninstallsCleanly) {
         EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(main, IDC_NEW_ENTRY_BUTTON)) != FALSE; }))
             << "the personal phonebook did not open for changes";
         EXPECT_TRUE(IsWindowVisible(GetDlgItem(main, IDC_STATUS_TEXT))) << "nothing said it was made";
+
+        // A second start from the Start menu finds the first window holding the phonebook, and
+        // brings it forward instead of a window that could only look at it.
+        ProgramProcess again;
+        ASSERT_TRUE(again.Start(ShortcutArguments(shortcut), L"", program));
+        EXPECT_TRUE(again.WaitForExit(20000, exitCode)) << "the second start stayed";
+        EXPECT_EQ(GetForegroundWindow(), main);
+
         PostMessageW(main, WM_CLOSE, 0, 0);
         ASSERT_TRUE(phoneBook.WaitForExit(20000, exitCode));
     }
