@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
+#include <shellapi.h>
 #include <shlobj.h>
 #include <shobjidl.h>
 
@@ -438,6 +439,26 @@ TEST_P(Installer, InstallsStartsFindsItsHelpAndUninstallsCleanly) {
         PostMessageW(main, WM_CLOSE, 0, 0);
         ASSERT_TRUE(phoneBook.WaitForExit(20000, exitCode))
             << "the program did not end after its close request";
+
+        // A double-click: the shell's Open of the file, through the registered type.
+        SHELLEXECUTEINFOW shellOpen = {};
+        shellOpen.cbSize = sizeof(shellOpen);
+        shellOpen.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+        shellOpen.lpVerb = L"open";
+        shellOpen.lpFile = book.c_str();
+        shellOpen.nShow = SW_SHOWNORMAL;
+        ASSERT_TRUE(ShellExecuteExW(&shellOpen)) << "the shell found no Open for " << Narrow(book);
+        ASSERT_NE(shellOpen.hProcess, nullptr);
+        const HWND doubleClicked = testing_support::WaitForMainWindowOf(GetProcessId(shellOpen.hProcess));
+        EXPECT_NE(doubleClicked, nullptr) << "the shell's Open showed no window";
+        if (doubleClicked) {
+            const HWND doubleClickedList = GetDlgItem(doubleClicked, IDC_ENTRY_LIST);
+            EXPECT_TRUE(WaitFor([&] { return SendMessageW(doubleClickedList, LVM_GETITEMCOUNT, 0, 0) == 2; }))
+                << "the shell's Open did not hand the file over";
+            PostMessageW(doubleClicked, WM_CLOSE, 0, 0);
+        }
+        EXPECT_EQ(WaitForSingleObject(shellOpen.hProcess, 20000), WAIT_OBJECT_0);
+        CloseHandle(shellOpen.hProcess);
 
         if (install.userKeepsPhonebookThere) {
             ASSERT_TRUE(CopyFileW(book.c_str(), (folder + kUsersPhonebook).c_str(), TRUE));
