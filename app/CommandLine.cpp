@@ -62,6 +62,8 @@ StartupOptions ReadStartupOptions(std::u16string_view commandLine) {
         options.openReadOnly = !GetCommandLineOption(commandLine, u"-^").empty();
         options.printerName = GetCommandLineOption(commandLine, u"-n");
         options.helpPath = GetCommandLineOption(commandLine, u"-h");
+    } else {
+        options.openPersonal = !GetCommandLineOption(commandLine, u"-m").empty();
     }
     return options;
 }

@@ -19,10 +19,13 @@ struct StartupOptions {
     bool openReadOnly = false;      // -^, any non-empty value
     std::u16string printerName;     // -n
     std::u16string helpPath;        // -h, may be blank
+    bool openPersonal = false;      // -m, any non-empty value; never together with -f
 };
 
 // All options at once. The driver's flags (-t, -^, -n, -h) belong to a phonebook the driver
-// names: without a non-empty -f they are not read at all.
+// names: without a non-empty -f they are not read at all. -m (the person's own phonebook, as the
+// Start menu starts the program) is the other way round: a phonebook named by -f wins, so a
+// driver's start is never turned into an edit of the personal phonebook.
 StartupOptions ReadStartupOptions(std::u16string_view commandLine);
 
 } // namespace pb

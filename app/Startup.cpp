@@ -19,7 +19,9 @@
 #include "resources/ResourceIds.h"
 #include "text/Utf8.h"
 #include "ui/directory/CDirectoryDlg.h"
+#include "ui/editors/CPhonebookEntryDlg.h"
 #include "ui/main/CPhoneBookDlg.h"
+#include "ui/main/RunningPhonebookWindow.h"
 
 namespace Startup {
 namespace {
@@ -153,11 +155,29 @@ pb::DirectorySettings DirectorySettingsFor(const std::string& url) {
     return settings;
 }
 
+bool StartsOnHeldPhonebook(const pb::StartupOptions& options) {
+    if (options.openPersonal) {
+        // A second start from the Start menu while the first still has the personal phonebook.
+        const std::wstring personal =
+            CPhonebookEntryDlg::PersonalPhonebookPath(CPhonebookEntryDlg::FindUserProfileFolder());
+        return !personal.empty() && RunningPhonebookWindow::BringForwardHolder(personal) != nullptr;
+    }
+    if (options.phonebookPath.empty() || options.openReadOnly || options.phonebookFixed ||
+        !options.copyTargetPath.empty() || pb::IsDirectoryUrl(text::ToUtf8(options.phonebookPath)))
+        return false;
+    return RunningPhonebookWindow::BringForwardHolder(pb::ToWide(options.phonebookPath)) != nullptr;
+}
+
 int Run(HINSTANCE instance, const wchar_t* commandLine) {
     Application& app = Application::Current();
     app.instance = instance;
 
     const pb::StartupOptions options = ReadOptions(commandLine);
+    // A double-click on a phonebook another window holds for changes: that window comes forward,
+    // since this one would be refused the file. The fax driver's starts (read-only, a target, one
+    // fixed phonebook) keep their own window.
+    if (StartsOnHeldPhonebook(options))
+        return 0;
     // The installed pages follow the language of the texts, so the help path is settled only
     // once the text library is chosen.
     const std::wstring language = LoadTextLibrary(options);
@@ -191,6 +211,7 @@ int Run(HINSTANCE instance, const wchar_t* commandLine) {
         mainDialog->openReadOnly = options.openReadOnly;
         mainDialog->phonebookPath = pb::ToWide(options.phonebookPath);
         mainDialog->copyTargetPath = pb::ToWide(options.copyTargetPath);
+        mainDialog->openPersonalPhonebook = options.openPersonal;
 
         app.mainWindow = mainDialog->Create(instance, MainWindowTemplate(), app.ownerWindow);
         if (app.mainWindow) {

@@ -45,6 +45,11 @@ std::wstring InstalledHelpPath(const std::wstring& programFolder, const std::wst
 std::wstring ChooseHelpPath(const pb::StartupOptions& options, const std::wstring& programFolder,
                             const std::wstring& language);
 
+// With a phonebook named alone (as a double-click names one), or with -m the personal phonebook,
+// the window of another start that holds it open for writing is brought to the front: true then,
+// and this start has nothing to do.
+bool StartsOnHeldPhonebook(const pb::StartupOptions& options);
+
 // Template of the main window: the right-to-left twin for right-to-left languages.
 UINT MainWindowTemplate();
 

@@ -1,6 +1,7 @@
 ; The Windows installer of the phonebook editor: a 64-bit, Unicode installer that puts the
 ; install tree under Program Files, registers the help pages where the program looks for them,
-; adds a Start-menu entry and an uninstaller. An administrator who rolls it out may name the
+; adds a Start-menu entry that opens the person's own phonebook, registers the phonebook files
+; (.qpb, and .pb of the old format) for all users, and adds an uninstaller. An administrator who rolls it out may name the
 ; company directory on the command line, /DIRECTORY=ldap://host/base-dn (or ldaps://), which
 ; becomes the machine's directory address. The build passes in:
 ;   VERSION      the program's version (x.y.z)
@@ -30,6 +31,17 @@ RequestExecutionLevel admin
 !define DIRECTORY_KEY "Software\Quilo\PhoneBookDirectory"
 !define DIRECTORY_URL_VALUE "Url"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\FaxPhonebook"
+; The Start menu opens the person's own phonebook, ready for changes (the program's -m).
+!define START_MENU_OPTIONS '-m "1"'
+; The phonebook files, for all users: the current format and the old one, each with a type of
+; its own so that removing one never touches what another program made of the other.
+!define CLASSES "Software\Classes"
+!define NEW_FORMAT_EXTENSION ".qpb"
+!define NEW_FORMAT_TYPE "FaxPhonebook.Phonebook"
+!define OLD_FORMAT_EXTENSION ".pb"
+!define OLD_FORMAT_TYPE "FaxPhonebook.OldPhonebook"
+; SHChangeNotify's "an association changed", so that Explorer shows the icon without a restart.
+!define SHCNE_ASSOCCHANGED 0x08000000
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -121,6 +133,31 @@ Function .onInit
   ${EndIf}
 FunctionEnd
 
+; Registers one file type: the extension names the type, the type has the program's icon and an
+; "Open" that hands the file to the program as -f, the way the program takes a phonebook.
+!macro RegisterFileType EXTENSION TYPE
+  WriteRegStr HKLM "${CLASSES}\${EXTENSION}" "" "${TYPE}"
+  WriteRegStr HKLM "${CLASSES}\${TYPE}" "" "${PRODUCT}"
+  WriteRegStr HKLM "${CLASSES}\${TYPE}\DefaultIcon" "" "$INSTDIR\${EXE},0"
+  WriteRegStr HKLM "${CLASSES}\${TYPE}\shell\open\command" "" '"$INSTDIR\${EXE}" -f "%1"'
+!macroend
+
+; Takes back one file type, but only as far as it is still ours: a type whose "Open" now starts
+; another program (another copy installed elsewhere, or a program that took the type over)
+; stays, and so does an extension that now names another type.
+!macro UnregisterFileType EXTENSION TYPE
+  ReadRegStr $R0 HKLM "${CLASSES}\${TYPE}\shell\open\command" ""
+  ${If} $R0 == '"$INSTDIR\${EXE}" -f "%1"'
+    DeleteRegKey HKLM "${CLASSES}\${TYPE}"
+    ReadRegStr $R1 HKLM "${CLASSES}\${EXTENSION}" ""
+    ${If} $R1 == "${TYPE}"
+      DeleteRegValue HKLM "${CLASSES}\${EXTENSION}" ""
+      ; Other programs' entries under the extension (their "Open with") stay.
+      DeleteRegKey /ifempty HKLM "${CLASSES}\${EXTENSION}"
+    ${EndIf}
+  ${EndIf}
+!macroend
+
 Function un.onInit
   SetShellVarContext all
   SetRegView 64
@@ -143,7 +180,11 @@ Section "Install"
     WriteRegStr HKLM "${DIRECTORY_KEY}" "${DIRECTORY_URL_VALUE}" "$DirectoryUrl"
   ${EndIf}
 
-  CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\${EXE}" "" "$INSTDIR\${EXE}" 0
+  CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\${EXE}" '${START_MENU_OPTIONS}' "$INSTDIR\${EXE}" 0
+
+  !insertmacro RegisterFileType "${NEW_FORMAT_EXTENSION}" "${NEW_FORMAT_TYPE}"
+  !insertmacro RegisterFileType "${OLD_FORMAT_EXTENSION}" "${OLD_FORMAT_TYPE}"
+  System::Call 'shell32::SHChangeNotify(i ${SHCNE_ASSOCCHANGED}, i 0, p 0, p 0)'
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -164,6 +205,10 @@ Section "Uninstall"
   RMDir "$INSTDIR"
 
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+
+  !insertmacro UnregisterFileType "${NEW_FORMAT_EXTENSION}" "${NEW_FORMAT_TYPE}"
+  !insertmacro UnregisterFileType "${OLD_FORMAT_EXTENSION}" "${OLD_FORMAT_TYPE}"
+  System::Call 'shell32::SHChangeNotify(i ${SHCNE_ASSOCCHANGED}, i 0, p 0, p 0)'
 
   DeleteRegValue HKLM "${HELP_KEY}" "${HELP_VALUE}"
   DeleteRegKey /ifempty HKLM "${HELP_KEY}"

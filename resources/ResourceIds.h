@@ -24,8 +24,9 @@
 // for them to be seen).
 #define IDC_SEARCH_LABEL 1501
 #define IDC_ENTRY_LIST_LABEL 1502
-// The status line right of the buttons: hidden in the phonebook window; the directory window says
-// there that a search is under way, found nobody or found more than it lists.
+// The status line right of the buttons. The phonebook window shows it only to say that the
+// personal phonebook was started empty; the directory window says there that a search is under
+// way, found nobody or found more than it lists.
 #define IDC_STATUS_TEXT 1508
 
 // Commands of the main window (accelerators, buttons, the popup menu).

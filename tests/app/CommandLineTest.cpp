@@ -67,4 +67,24 @@ TEST(StartupOptions, DriverFlagsNeedAPhonebook) {
     EXPECT_FALSE(emptyFlags.openReadOnly);
 }
 
+TEST(StartupOptions, PersonalPhonebookOnlyWithoutANamedPhonebook) {
+    struct Case {
+        const char* what;
+        std::u16string_view line;
+        bool openPersonal;
+    };
+    const Case cases[] = {
+        {"the Start menu's start", u"-m \"1\"", true},
+        {"with a fax driver's target", u"-m \"1\" -p \"C:\\t.qpb\"", true},
+        {"empty value leaves it off", u"-m \"\"", false},
+        {"a blank -f is no phonebook", u"-f \" \" -m \"1\"", true},
+        // The driver names its phonebook with -f: that start must stay the driver's.
+        {"a named phonebook wins", u"-f \"C:\\b.qpb\" -m \"1\"", false},
+        {"-m inside a quoted path", u"-p \"C:\\x -m \"", false},
+        {"no options", u"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pb::ReadStartupOptions(c.line).openPersonal, c.openPersonal) << c.what;
+}
+
 } // namespace

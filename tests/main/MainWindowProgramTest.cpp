@@ -51,4 +51,58 @@ TEST(MainWindowProgram, ListsThePhonebookNamedOnTheCommandLineSorted) {
     EXPECT_EQ(exitCode, 0u);
 }
 
+// A double-click starts the program with the phonebook alone (-f). When another start holds that
+// file open for changes, the engine would let the new window only look at it: the holder comes
+// to the front instead and the new start ends without a window of its own.
+TEST(MainWindowProgram, ASecondStartOnAPhonebookHeldForChangesBringsTheHolderForward) {
+    store_test::TempFolder folder(true);
+    const std::wstring book = folder.File(L"held.qpb");
+    const std::wstring other = folder.File(L"other.qpb");
+    for (const std::wstring& path : {book, other}) {
+        PhonebookDB db;
+        ASSERT_TRUE(db.Create(path));
+        ASSERT_EQ(store_test::AddTestEntry(db, L"Anna", L"555 0100"), PB_OK);
+    }
+    const std::wstring named = L"-f \"" + book + L"\"";
+    const struct {
+        const char* what;
+        std::wstring first;  // the running window's start
+        std::wstring second; // the new start
+        bool secondHasItsOwnWindow;
+    } cases[] = {
+        {"the same file", named, named, false},
+        {"the same file spelled otherwise", named, L"-f \"" + folder.File(L".\\HELD.QPB") + L"\"", false},
+        {"another file", named, L"-f \"" + other + L"\"", true},
+        // The fax driver's read-only start needs no writer's place, and gets its own window.
+        {"the driver's read-only start", named, named + L" -^ \"1\"", true},
+        // A window that only looks at the file holds nothing a second start could be refused.
+        {"the running window only looks at it", named + L" -^ \"1\"", named, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramProcess first;
+        ASSERT_TRUE(first.Start(c.first));
+        const HWND held = first.WaitForMainWindow();
+        ASSERT_NE(held, nullptr) << "the first window never appeared";
+        ASSERT_TRUE(WaitFor([&] { return SendMessageW(GetDlgItem(held, IDC_ENTRY_LIST), LVM_GETITEMCOUNT, 0, 0) == 1; }));
+
+        ProgramProcess second;
+        ASSERT_TRUE(second.Start(c.second));
+        DWORD exitCode = 1;
+        if (c.secondHasItsOwnWindow) {
+            const HWND own = second.WaitForMainWindow();
+            EXPECT_NE(own, nullptr) << "the second start showed no window";
+            if (own)
+                PostMessageW(own, WM_CLOSE, 0, 0);
+            EXPECT_TRUE(second.WaitForExit(20000, exitCode));
+        } else {
+            EXPECT_TRUE(second.WaitForExit(20000, exitCode)) << "the second start stayed";
+            EXPECT_EQ(exitCode, 0u);
+            EXPECT_EQ(GetForegroundWindow(), held) << "the holder did not come to the front";
+        }
+        PostMessageW(held, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(first.WaitForExit(20000, exitCode));
+    }
+}
+
 } // namespace

@@ -87,8 +87,11 @@ public:
     int menuAnswer = 0;      // the command a person picks; 0 dismisses the menu
     bool realMenu = false;   // show the real popup menu and dismiss it with Escape
     bool menuFails = false;  // showing the menu throws, as a handler's fault would
+    std::wstring personalFolder; // the profile folder the personal phonebook lies below
 
 protected:
+    std::wstring PersonalFolder() const override { return personalFolder; }
+
     int TrackItemMenu(HMENU menu, POINT at, UINT flags) override {
         if (menuFails)
             throw std::runtime_error("menu");
@@ -1323,6 +1326,117 @@ TEST_F(MainWindowTest, NewEntryKeyOpensTheEditorAndTheNewEntryIsListed) {
     ASSERT_EQ(script.Dialogs().size(), 1u);
     EXPECT_EQ(script.Dialogs()[0].caption, Text(TextId::NewEntryTitle));
     EXPECT_EQ(ListRows(), (Rows{L"alice", L"Bob", L"Carol", L"Dora"}));
+}
+
+// ---- The personal phonebook (the Start menu's start) -------------------------------------------
+
+class PersonalPhonebookTest : public MainWindowTest {
+protected:
+    std::wstring Profile() const { return folder.File(L"profile"); }
+    std::wstring PersonalBook() const { return Profile() + L"\\My Documents\\default.pb"; }
+
+    MainWindow& StartPersonal() {
+        return Start(L"", false, false, [this](MainWindow& main) {
+            main.openPersonalPhonebook = true;
+            main.personalFolder = Profile();
+        });
+    }
+
+    // What the status line shows: its text while it is shown (the window itself stays hidden).
+    std::wstring Status() const {
+        const HWND status = Item(IDC_STATUS_TEXT);
+        return (GetWindowLongW(status, GWL_STYLE) & WS_VISIBLE) ? TextOf(status) : L"";
+    }
+
+    // Adds an entry as the person does: the new entry key, the editor, OK.
+    void AddThroughTheEditor(const std::wstring& name, const std::wstring& fax) {
+        UiDriver driver;
+        Script script(driver, window);
+        script.Then([&](HWND editor) {
+            UiDriver::Type(editor, IDC_ENTRY_NAME, name);
+            UiDriver::Type(editor, IDC_ENTRY_FAX, fax);
+            UiDriver::Type(editor, IDC_ENTRY_ORGANIZATION, L"");
+            SendMessageW(GetDlgItem(editor, IDOK), BM_CLICK, 0, 0);
+        });
+        SendMessageW(window, WM_COMMAND, MAKEWPARAM(ID_CMD_NEW_ENTRY, 1), 0);
+        EXPECT_EQ(script.Dialogs().size(), 1u);
+    }
+
+    Rows StoredNames() {
+        PhonebookDB db;
+        db.isNewFormat = 1;
+        EXPECT_TRUE(db.Open(PersonalBook(), 0, true));
+        EXPECT_EQ(db.isNewFormat, 1) << "the personal phonebook is not of the current format";
+        return store_test::ListNames(db);
+    }
+};
+
+TEST_F(PersonalPhonebookTest, AMissingOneIsStartedEmptyEditableAndSaidSoOnceAndTheNextStartOpensIt) {
+    ASSERT_TRUE(CreateDirectoryW(Profile().c_str(), nullptr)); // a fresh profile: no "My Documents"
+    MainWindow& first = StartPersonal();
+    ASSERT_TRUE(store_test::Exists(PersonalBook()));
+    EXPECT_EQ(first.phonebookPath, PersonalBook());
+    EXPECT_EQ(TextOf(window), Text(TextId::MainWindowTitle));
+    EXPECT_TRUE(Enabled(IDC_NEW_ENTRY_BUTTON));
+    EXPECT_TRUE(Enabled(IDC_NEW_GROUP_BUTTON));
+    EXPECT_EQ(Status(), pb::FormatW(Text(TextId::PersonalPhonebookCreatedFormat), {PersonalBook()}));
+    EXPECT_EQ(ListRows(), Rows{});
+
+    AddThroughTheEditor(L"Dora", L"555 0199");
+    EXPECT_EQ(ListRows(), Rows{L"Dora"});
+    dialog.reset(); // the window closes, and with it the phonebook
+    EXPECT_EQ(StoredNames(), Rows{L"Dora"});
+
+    // The second start finds what the first stored, and has nothing to announce.
+    MainWindow& second = StartPersonal();
+    EXPECT_EQ(second.phonebookPath, PersonalBook());
+    EXPECT_EQ(ListRows(), Rows{L"Dora"});
+    EXPECT_EQ(Status(), L"");
+    EXPECT_TRUE(Enabled(IDC_NEW_ENTRY_BUTTON));
+}
+
+TEST_F(PersonalPhonebookTest, TheStatusLineGoesWithThePhonebookItWasAbout) {
+    ASSERT_TRUE(CreateDirectoryW(Profile().c_str(), nullptr));
+    MainWindow& main = StartPersonal();
+    ASSERT_NE(Status(), L"");
+    EXPECT_TRUE(main.OpenPhonebookFile(MakeBook(L"other.qpb", kNames)));
+    EXPECT_EQ(ListRows(), kSorted);
+    EXPECT_EQ(Status(), L"") << "the line still spoke of the personal phonebook";
+}
+
+TEST_F(PersonalPhonebookTest, WithoutTheOptionTheWindowStartsEmptyAndTouchesNoProfile) {
+    ASSERT_TRUE(CreateDirectoryW(Profile().c_str(), nullptr));
+    Start(L"", false, false, [this](MainWindow& main) { main.personalFolder = Profile(); });
+    EXPECT_FALSE(store_test::Exists(PersonalBook()));
+    EXPECT_EQ(TextOf(window), Text(TextId::MainWindowTitleReadOnly));
+    EXPECT_FALSE(Enabled(IDC_NEW_ENTRY_BUTTON));
+    EXPECT_EQ(Status(), L"");
+}
+
+TEST_F(PersonalPhonebookTest, APlaceThatCannotBeWrittenGivesTheStoresMessageAndAUsableEmptyWindow) {
+    // "My Documents" is a file here: neither the folder nor the phonebook in it can be made.
+    ASSERT_TRUE(CreateDirectoryW(Profile().c_str(), nullptr));
+    {
+        std::ofstream blocker(std::filesystem::path(Profile() + L"\\My Documents"));
+        blocker << "not a folder";
+    }
+    UiDriver driver;
+    Script script(driver, window);
+    script.ThenPress(IDC_STORE_NOTICE_BUTTON);
+    MainWindow& main = StartPersonal();
+    ASSERT_EQ(script.Dialogs().size(), 1u);
+    EXPECT_EQ(script.Dialogs()[0].caption, Text(TextId::MessageCaptionPhonebook));
+    EXPECT_EQ(script.Dialogs()[0].Message(), pb::FormatW(Text(TextId::OpenFailedMessage), {PersonalBook()}));
+
+    EXPECT_TRUE(main.phonebookPath.empty());
+    EXPECT_EQ(TextOf(window), Text(TextId::MainWindowTitleReadOnly));
+    EXPECT_EQ(Status(), L"");
+    EXPECT_FALSE(Enabled(IDC_NEW_ENTRY_BUTTON));
+    // Still usable: another phonebook opens in it, editable.
+    const std::wstring other = MakeBook(L"other.qpb", kNames);
+    EXPECT_TRUE(main.OpenPhonebookFile(other));
+    EXPECT_EQ(ListRows(), kSorted);
+    EXPECT_TRUE(Enabled(IDC_NEW_ENTRY_BUTTON));
 }
 
 // ---- The group editor's ways in ------------------------------------------------------------------

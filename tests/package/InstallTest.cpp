@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
+#include <shellapi.h>
 #include <shlobj.h>
 #include <shobjidl.h>
 
@@ -43,6 +44,18 @@ const wchar_t kUninstaller[] = L"Uninstall.exe";
 // Another product of the same maker, which the uninstaller must leave alone.
 const wchar_t kOtherProductKey[] = L"Software\\Quilo\\FaxDriver";
 const wchar_t kUsersPhonebook[] = L"Kept by the user.qpb";
+// The Start-menu entry opens the person's own phonebook, below their profile folder.
+const wchar_t kStartMenuArguments[] = L"-m \"1\"";
+const wchar_t kPersonalPhonebook[] = L"\\My Documents\\default.pb";
+// The phonebook file types, registered for all users: each extension names a type of ours.
+const wchar_t kClasses[] = L"Software\\Classes\\";
+const wchar_t kNewFormatExtension[] = L".qpb";
+const wchar_t kNewFormatType[] = L"FaxPhonebook.Phonebook";
+const wchar_t kOldFormatExtension[] = L".pb";
+const wchar_t kOldFormatType[] = L"FaxPhonebook.OldPhonebook";
+// Another program's type, which took an extension over after the install.
+const wchar_t kOtherType[] = L"OtherFaxProgram.Book";
+const wchar_t kOtherOpen[] = L"\"C:\\Other\\other.exe\" \"%1\"";
 
 const wchar_t kPageClasses[] = L".html";
 const wchar_t kRecorderClass[] = L"PhoneBookTest.Page";
@@ -182,6 +195,25 @@ std::wstring ShortcutTarget(const std::wstring& shortcut) {
     return target;
 }
 
+// The arguments an installed shortcut passes to its program.
+std::wstring ShortcutArguments(const std::wstring& shortcut) {
+    std::wstring arguments = L"<unreadable>";
+    IShellLinkW* link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(&link))))
+        return arguments;
+    IPersistFile* file = nullptr;
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+        wchar_t text[MAX_PATH * 2] = {};
+        if (SUCCEEDED(file->Load(shortcut.c_str(), STGM_READ)) &&
+            SUCCEEDED(link->GetArguments(text, static_cast<int>(std::size(text)))))
+            arguments = text;
+        file->Release();
+    }
+    link->Release();
+    return arguments;
+}
+
 // The language whose help pages the installer registers: the one Windows speaks to the user,
 // where the program has pages in it.
 std::wstring HelpLanguage() {
@@ -224,6 +256,9 @@ struct Install {
     bool userKeepsPhonebookThere; // a phonebook saved into the program's folder must survive
     bool otherProductOfTheMaker;  // a sibling key under the maker's key must survive
     const wchar_t* directory;     // after /DIRECTORY=; null: no directory named
+    // After the install another program takes .pb over and re-points our current-format type's
+    // "Open" at itself: the uninstaller must leave both as that program made them.
+    bool otherProgramTakesTypesOver;
 };
 
 void PrintTo(const Install& install, std::ostream* os) {
@@ -231,11 +266,11 @@ void PrintTo(const Install& install, std::ostream* os) {
 }
 
 const Install kInstalls[] = {
-    {"default folder under Program Files", nullptr, false, false, nullptr},
+    {"default folder under Program Files", nullptr, false, false, nullptr, false},
     // The URL's slashes and comma are its own, not the command line's separators.
     {"chosen folder with a blank and Greek letters, shared with the user's files, and a directory",
      L"C:\\Fax Tools\\\u03a4\u03b7\u03bb\u03ad\u03c6\u03c9\u03bd\u03b1 Phonebook", true, true,
-     L"ldap://directory.example.com:3389/ou=people,dc=example,dc=com"},
+     L"ldap://directory.example.com:3389/ou=people,dc=example,dc=com", true},
 };
 
 class Installer : public testing::TestWithParam<Install> {
@@ -261,6 +296,8 @@ protected:
             if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software", 0, KEY_ALL_ACCESS | ViewFlag(view),
                               &software) == ERROR_SUCCESS) {
                 RegDeleteTreeW(software, L"Quilo");
+                for (const wchar_t* key : {kNewFormatExtension, kNewFormatType, kOldFormatExtension, kOldFormatType})
+                    RegDeleteTreeW(software, (std::wstring(L"Classes\\") + key).c_str());
                 RegCloseKey(software);
             }
         }
@@ -322,10 +359,44 @@ TEST_P(Installer, InstallsStartsFindsItsHelpAndUninstallsCleanly) {
         EXPECT_EQ(StringValue(r.view, r.key, r.name), r.expected)
             << ViewName(r.view) << " " << Narrow(r.key) << " " << Narrow(r.name);
     }
+    // Both phonebook formats open in the program by double-click, with its icon, for every user.
+    const std::wstring open = L"\"" + program + L"\" -f \"%1\"";
+    for (const auto& [extension, type] : {std::pair{kNewFormatExtension, kNewFormatType},
+                                          std::pair{kOldFormatExtension, kOldFormatType}}) {
+        const std::wstring typeKey = kClasses + std::wstring(type);
+        EXPECT_EQ(StringValue(View::Bits64, kClasses + std::wstring(extension), nullptr), type) << Narrow(extension);
+        EXPECT_EQ(StringValue(View::Bits64, typeKey + L"\\DefaultIcon", nullptr), program + L",0") << Narrow(type);
+        EXPECT_EQ(StringValue(View::Bits64, typeKey + L"\\shell\\open\\command", nullptr), open) << Narrow(type);
+    }
     EXPECT_TRUE(FileExists(mainWindowPage));
 
     ASSERT_TRUE(FileExists(shortcut)) << Narrow(shortcut);
     EXPECT_EQ(ShortcutTarget(shortcut), program);
+    EXPECT_EQ(ShortcutArguments(shortcut), kStartMenuArguments);
+
+    // ---- The installed program as the Start menu starts it: the person's own phonebook ---------
+    {
+        const std::wstring personal = KnownFolder(FOLDERID_Profile) + kPersonalPhonebook;
+        DeleteFileW(personal.c_str()); // an earlier install's start made it
+        ProgramProcess phoneBook;
+        ASSERT_TRUE(phoneBook.Start(ShortcutArguments(shortcut), L"", program));
+        const HWND main = phoneBook.WaitForMainWindow();
+        ASSERT_NE(main, nullptr) << "the Start menu's start showed no window";
+        EXPECT_TRUE(FileExists(personal)) << Narrow(personal);
+        EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(main, IDC_NEW_ENTRY_BUTTON)) != FALSE; }))
+            << "the personal phonebook did not open for changes";
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(main, IDC_STATUS_TEXT))) << "nothing said it was made";
+
+        // A second start from the Start menu finds the first window holding the phonebook, and
+        // brings it forward instead of a window that could only look at it.
+        ProgramProcess again;
+        ASSERT_TRUE(again.Start(ShortcutArguments(shortcut), L"", program));
+        EXPECT_TRUE(again.WaitForExit(20000, exitCode)) << "the second start stayed";
+        EXPECT_EQ(GetForegroundWindow(), main);
+
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(phoneBook.WaitForExit(20000, exitCode));
+    }
 
     // ---- The installed program on a phonebook --------------------------------------------------
     {
@@ -369,9 +440,35 @@ TEST_P(Installer, InstallsStartsFindsItsHelpAndUninstallsCleanly) {
         ASSERT_TRUE(phoneBook.WaitForExit(20000, exitCode))
             << "the program did not end after its close request";
 
+        // A double-click: the shell's Open of the file, through the registered type.
+        SHELLEXECUTEINFOW shellOpen = {};
+        shellOpen.cbSize = sizeof(shellOpen);
+        shellOpen.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+        shellOpen.lpVerb = L"open";
+        shellOpen.lpFile = book.c_str();
+        shellOpen.nShow = SW_SHOWNORMAL;
+        ASSERT_TRUE(ShellExecuteExW(&shellOpen)) << "the shell found no Open for " << Narrow(book);
+        ASSERT_NE(shellOpen.hProcess, nullptr);
+        const HWND doubleClicked = testing_support::WaitForMainWindowOf(GetProcessId(shellOpen.hProcess));
+        EXPECT_NE(doubleClicked, nullptr) << "the shell's Open showed no window";
+        if (doubleClicked) {
+            const HWND doubleClickedList = GetDlgItem(doubleClicked, IDC_ENTRY_LIST);
+            EXPECT_TRUE(WaitFor([&] { return SendMessageW(doubleClickedList, LVM_GETITEMCOUNT, 0, 0) == 2; }))
+                << "the shell's Open did not hand the file over";
+            PostMessageW(doubleClicked, WM_CLOSE, 0, 0);
+        }
+        EXPECT_EQ(WaitForSingleObject(shellOpen.hProcess, 20000), WAIT_OBJECT_0);
+        CloseHandle(shellOpen.hProcess);
+
         if (install.userKeepsPhonebookThere) {
             ASSERT_TRUE(CopyFileW(book.c_str(), (folder + kUsersPhonebook).c_str(), TRUE));
         }
+    }
+
+    if (install.otherProgramTakesTypesOver) {
+        ASSERT_TRUE(SetDefaultValue(HKEY_LOCAL_MACHINE, kClasses + std::wstring(kOldFormatExtension), kOtherType));
+        ASSERT_TRUE(SetDefaultValue(HKEY_LOCAL_MACHINE, kClasses + std::wstring(kNewFormatType) + L"\\shell\\open\\command",
+                                    kOtherOpen));
     }
 
     // ---- Silent uninstall, as Windows' list of programs would start it -------------------------
@@ -394,6 +491,15 @@ TEST_P(Installer, InstallsStartsFindsItsHelpAndUninstallsCleanly) {
         EXPECT_FALSE(KeyExists(view, kUninstallKey)) << ViewName(view);
         EXPECT_FALSE(KeyExists(view, kDirectoryKey)) << ViewName(view);
     }
+    // The file types go where they are still ours, and stay as another program made them.
+    const bool takenOver = install.otherProgramTakesTypesOver;
+    EXPECT_EQ(StringValue(View::Bits64, kClasses + std::wstring(kOldFormatExtension), nullptr),
+              takenOver ? kOtherType : L"<missing>");
+    EXPECT_FALSE(KeyExists(View::Bits64, kClasses + std::wstring(kOldFormatType)));
+    EXPECT_EQ(StringValue(View::Bits64, kClasses + std::wstring(kNewFormatExtension), nullptr),
+              takenOver ? kNewFormatType : L"<missing>");
+    EXPECT_EQ(StringValue(View::Bits64, kClasses + std::wstring(kNewFormatType) + L"\\shell\\open\\command", nullptr),
+              takenOver ? kOtherOpen : L"<missing>");
     EXPECT_EQ(KeyExists(View::Bits64, kOtherProductKey), install.otherProductOfTheMaker);
     EXPECT_EQ(KeyExists(View::Bits64, kMakerKey), install.otherProductOfTheMaker);
 }

@@ -63,10 +63,14 @@ bool ProgramProcess::Start(const std::wstring& arguments, const std::wstring& ex
 }
 
 HWND ProgramProcess::WaitForMainWindow(DWORD timeoutMs) const {
+    return WaitForMainWindowOf(info_.dwProcessId, timeoutMs);
+}
+
+HWND WaitForMainWindowOf(DWORD processId, DWORD timeoutMs) {
     struct Search {
         DWORD pid;
         HWND found;
-    } search = {info_.dwProcessId, nullptr};
+    } search = {processId, nullptr};
     WaitFor(
         [&] {
             EnumWindows(

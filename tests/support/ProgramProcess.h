@@ -35,6 +35,10 @@ private:
     PROCESS_INFORMATION info_ = {};
 };
 
+// The first visible top-level dialog of a process another started (the shell's Open), waited for
+// up to the timeout.
+HWND WaitForMainWindowOf(DWORD processId, DWORD timeoutMs = 30000);
+
 std::wstring WindowText(HWND window);
 
 // What pbtool.exe (beside the test, as in the install tree) prints to its output and error

@@ -16,6 +16,7 @@
 #include "platform/TextResourceLoader.h"
 #include "resources/ResourceIds.h"
 #include "toolkit/DialogFailure.h"
+#include "ui/main/RunningPhonebookWindow.h"
 #include "toolkit/LayOutBeforeShowing.h"
 
 namespace {
@@ -53,6 +54,7 @@ CPhoneBookDlg::CPhoneBookDlg() : rightToLeft(TextResourceLoader::IsRightToLeftLa
 CPhoneBookDlg::~CPhoneBookDlg() {
     // The window may outlive the loop; make sure no message can reach a deleted object.
     if (window && IsWindow(window)) {
+        RunningPhonebookWindow::Unmark(window);
         SetWindowLongPtrW(window, DWLP_USER, 0);
         DestroyWindow(window);
     }
@@ -125,6 +127,13 @@ INT_PTR CPhoneBookDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DROPFILES:
         OnDropFiles(reinterpret_cast<HDROP>(wParam));
         break;
+    case WM_COPYDATA:
+        SetWindowLongPtrW(window, DWLP_MSGRESULT,
+                          OnHoldsPhonebookQuery(reinterpret_cast<const COPYDATASTRUCT*>(lParam)) ? 1 : 0);
+        return TRUE;
+    case WM_DESTROY:
+        RunningPhonebookWindow::Unmark(window);
+        break;
     case WM_SETCURSOR:
         // The mouse has come over the window (a control passes the question to its dialog
         // before it moves the cursor): from now on a button's tip may be wanted. The control is
@@ -142,6 +151,8 @@ INT_PTR CPhoneBookDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CPhoneBookDlg::OnInitDialog() {
     frame.Initialize(window);
+    // Another start on the phonebook this window holds for changes comes here instead.
+    RunningPhonebookWindow::Mark(window);
 
     listControl = std::make_unique<ListViewUIControl>(static_cast<uint16_t>(IDC_ENTRY_LIST));
     listControl->Attach(window);
@@ -164,6 +175,10 @@ void CPhoneBookDlg::OnInitDialog() {
             if (ListViewUIControl* list = model->ActiveList())
                 list->DeselectAll();
         }
+    } else if (openPersonalPhonebook && OpenPersonalPhonebookFile()) {
+        model->SortByColumn(0);
+        if (ListViewUIControl* list = model->ActiveList())
+            list->DeselectAll();
     } else {
         phonebookLocation = kLocationNone;
         Enable(window, IDC_NEW_ENTRY_BUTTON, false);
@@ -172,6 +187,18 @@ void CPhoneBookDlg::OnInitDialog() {
     SetTitle();
     // The window is not shown yet: the list's scroll bars come now, drawing nothing.
     LayOutBeforeShowing(GetDlgItem(window, IDC_ENTRY_LIST));
+}
+
+bool CPhoneBookDlg::OnHoldsPhonebookQuery(const COPYDATASTRUCT* data) {
+    // Only a phonebook this window may change: a second window could still look at one held
+    // read-only, so such a start keeps its own window.
+    if (!data || !model || !model->IsOpen() || IsStoreReadOnly() ||
+        !RunningPhonebookWindow::AsksAbout(*data, phonebookPath))
+        return false;
+    if (IsIconic(window))
+        ShowWindow(window, SW_RESTORE);
+    SetForegroundWindow(window);
+    return true;
 }
 
 void CPhoneBookDlg::SetWindowTexts() {

@@ -50,6 +50,9 @@ public:
     std::wstring copyTargetPath;
     bool phonebookFixed = false;
     bool openReadOnly = false;
+    // Without a phonebookPath: open the person's personal phonebook for editing, starting it
+    // empty when the profile has none yet (the Start menu's start).
+    bool openPersonalPhonebook = false;
     bool searchReady = false;
     bool editable = true;
     bool rightToLeft = false;
@@ -64,6 +67,9 @@ protected:
     // Shows the popup menu at `at` (screen) with TrackPopupMenuEx's flags and gives the chosen
     // command, 0 when dismissed.
     virtual int TrackItemMenu(HMENU menu, POINT at, UINT flags);
+    // The folder below which the personal phonebook lies (the profile folder). Tests give a
+    // fresh folder.
+    virtual std::wstring PersonalFolder() const;
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -77,6 +83,9 @@ private:
     void OnSearchChanged();
     void OnSize(int clientWidth);
     void OnDropFiles(HDROP drop);
+    // Another start asks whether this window holds its phonebook open for writing; when it does,
+    // the window comes to the front and the answer is yes.
+    bool OnHoldsPhonebookQuery(const COPYDATASTRUCT* data);
     void OnClose();
     void SetWindowTexts();
     void SetTitle();
@@ -87,6 +96,11 @@ private:
     // Opens the remembered phonebook again after a failed open, create or copy. A window started
     // read-only stays read-only.
     void ReopenPrevious();
+    // Opens (or first starts) the personal phonebook; false when there is none to open, after
+    // the store has told why.
+    bool OpenPersonalPhonebookFile();
+    // The status line beside the buttons; hidden while it has nothing to say.
+    void ShowStatus(const std::wstring& text);
     bool OfferConversion(const std::wstring& path, std::wstring& openedPath);
 
     // The menu button's popup menu as it would be shown now (items grayed by the window's state);

@@ -6,10 +6,12 @@
 
 #include "lang/TextIds.h"
 #include "model/CPhonebook.h"
+#include "platform/OperatingSystem.h"
 #include "platform/TextResourceLoader.h"
 #include "platform/WideFormat.h"
 #include "resources/ResourceIds.h"
 #include "ui/main/CConvertPhonebookDlg.h"
+#include "ui/editors/CPhonebookEntryDlg.h"
 #include "ui/main/CPhoneBookDlg.h"
 #include "toolkit/ActivityProgress.h"
 #include "toolkit/UIFileSelectionDialog.h"
@@ -146,6 +148,8 @@ bool CPhoneBookDlg::OfferConversion(const std::wstring& path, std::wstring& open
 }
 
 bool CPhoneBookDlg::OpenPhonebookFile(const std::wstring& path) {
+    // What the status line said was about the phonebook that is going.
+    ShowStatus(L"");
     if (path.empty()) {
         SetTitle();
         return true;
@@ -174,6 +178,37 @@ bool CPhoneBookDlg::OpenPhonebookFile(const std::wstring& path) {
     return true;
 }
 
+std::wstring CPhoneBookDlg::PersonalFolder() const { return CPhonebookEntryDlg::FindUserProfileFolder(); }
+
+bool CPhoneBookDlg::OpenPersonalPhonebookFile() {
+    // The same file the entry editor and the directory window copy into, so that what the person
+    // copied there is what they edit here.
+    const std::wstring path = CPhonebookEntryDlg::PersonalPhonebookPath(PersonalFolder());
+    if (path.empty())
+        return false; // no profile folder: the window starts empty, as without options
+    const bool existed = OperatingSystem::FileExists(path);
+    if (!existed) {
+        // Started by the copies' own helper, so the file and its folder come out as theirs do;
+        // it tells the person itself when the place cannot be written.
+        if (!CPhonebookEntryDlg::OpenPersonalPhonebook(model->store, path)) {
+            model->ClosePhonebook();
+            return false;
+        }
+        model->ClosePhonebook();
+    }
+    if (!OpenPhonebookFile(path))
+        return false;
+    if (!existed)
+        ShowStatus(pb::FormatW(TextResourceLoader::LoadStringW(TextId::PersonalPhonebookCreatedFormat), {path}));
+    return true;
+}
+
+void CPhoneBookDlg::ShowStatus(const std::wstring& text) {
+    const HWND status = GetDlgItem(window, IDC_STATUS_TEXT);
+    SetWindowTextW(status, text.c_str());
+    ShowWindow(status, text.empty() ? SW_HIDE : SW_SHOW);
+}
+
 void CPhoneBookDlg::NewPhonebook() {
     if (phonebookFixed || !editable)
         return;
@@ -184,6 +219,7 @@ void CPhoneBookDlg::NewPhonebook() {
     if (chosen.empty())
         return;
 
+    ShowStatus(L"");
     model->ClosePhonebook();
     if (model->store.Create(chosen)) {
         phonebookPath = chosen;
