@@ -81,7 +81,8 @@ bool AsksAbout(const COPYDATASTRUCT& data, const std::wstring& heldPath) {
 }
 
 HWND BringForwardHolder(const std::wstring& path) {
-    Search search{path, nullptr};
+    // Made whole here: a relative path means this start's folder, not the holder's.
+    Search search{Normalized(path), nullptr};
     EnumWindows(AskWindow, reinterpret_cast<LPARAM>(&search));
     if (search.holder)
         SetForegroundWindow(search.holder);

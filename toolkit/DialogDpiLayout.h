@@ -1,0 +1,65 @@
+#pragma once
+// Lays a dialog out again, from its own template, at another DPI: the controls' places and sizes
+// and the template's font, as the dialog manager would have made them had the dialog been created
+// at that DPI. Used when a window moves to a monitor of another scale (WM_DPICHANGED) and when a
+// dialog opens at another DPI than its owner's (a dialog follows its owner's).
+//
+// Use, in the dialog:
+//   WM_INITDIALOG, before the dialog moves or sizes anything of its own:
+//       layout.Attach(dialog, instance, templateId);   // may lay it out at the owner's DPI
+//   WM_DPICHANGED: layout.OnDpiChanged(wParam, lParam); then what the dialog sizes itself
+//       (image buttons, columns, fonts of its own) at WindowDpi::Of(dialog).
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+class DialogDpiLayout {
+public:
+    DialogDpiLayout() = default;
+    ~DialogDpiLayout();
+    DialogDpiLayout(const DialogDpiLayout&) = delete;
+    DialogDpiLayout& operator=(const DialogDpiLayout&) = delete;
+
+    // Reads template `templateId` of `instance` and pairs its items with the dialog's controls
+    // (in creation order, as the dialog manager made them). When the dialog's owner is laid out
+    // for another DPI than the dialog got, the dialog is laid out at the owner's DPI, its size
+    // included, keeping its centre. False when the template cannot be read or does not match the
+    // controls; the dialog then stays as the dialog manager made it.
+    bool Attach(HWND dialog, HINSTANCE instance, UINT templateId);
+
+    // Lays the controls out at `dpi` with the template's font made for that DPI, and records the
+    // DPI and the base units on the dialog (WindowDpi). With `resize`, the dialog's window gets the
+    // template's size at that DPI. Controls destroyed since Attach are passed over.
+    bool Apply(UINT dpi, bool resize);
+
+    // WM_DPICHANGED: the window takes the suggested rectangle (lParam) and is laid out at the new
+    // DPI (HIWORD or LOWORD of wParam).
+    void OnDpiChanged(WPARAM wParam, LPARAM lParam);
+
+    // The dialog's DPI as laid out; 0 before Attach.
+    UINT Dpi() const { return dpi_; }
+    // Dialog base units at that DPI, in pixels.
+    SIZE BaseUnits() const { return baseUnits_; }
+    // A template's dialog-unit rectangle in pixels at the current DPI.
+    RECT ToPixels(const RECT& dialogUnits) const;
+
+private:
+    struct Item {
+        HWND control;
+        RECT dialogUnits; // left, top, right, bottom
+    };
+
+    HWND dialog_ = nullptr;
+    UINT dpi_ = 0;
+    SIZE baseUnits_{};
+    SIZE templateSize_{}; // dialog units
+    std::vector<Item> items_;
+    // The template's font; the one made for a DPI the dialog manager did not make it for is ours.
+    std::wstring faceName_;
+    int points_ = 0;
+    int weight_ = 0;
+    bool italic_ = false;
+    BYTE charSet_ = DEFAULT_CHARSET;
+    HFONT font_ = nullptr;
+};
