@@ -11,7 +11,6 @@
 //       (image buttons, columns, fonts of its own) at WindowDpi::Of(dialog).
 #include <windows.h>
 
-#include <string>
 #include <vector>
 
 class DialogDpiLayout {
@@ -22,11 +21,11 @@ public:
     DialogDpiLayout& operator=(const DialogDpiLayout&) = delete;
 
     // Reads template `templateId` of `instance` and pairs its items with the dialog's controls
-    // (in creation order, as the dialog manager made them). When the dialog's owner is laid out
-    // for another DPI than the dialog got, the dialog is laid out at the owner's DPI, its size
-    // included, keeping its centre. False when the template cannot be read or does not match the
-    // controls; the dialog then stays as the dialog manager made it.
-    bool Attach(HWND dialog, HINSTANCE instance, UINT templateId);
+    // (in creation order, as the dialog manager made them). When the window it follows (`follow`,
+    // else its owner) is laid out for another DPI than the dialog got, the dialog is laid out at
+    // that DPI, its size included, keeping its centre. False when the template cannot be read or
+    // does not match the controls; the dialog then stays as the dialog manager made it.
+    bool Attach(HWND dialog, HINSTANCE instance, UINT templateId, HWND follow = nullptr);
 
     // Lays the controls out at `dpi` with the template's font made for that DPI, and records the
     // DPI and the base units on the dialog (WindowDpi). With `resize`, the dialog's window gets the
@@ -55,11 +54,9 @@ private:
     SIZE baseUnits_{};
     SIZE templateSize_{}; // dialog units
     std::vector<Item> items_;
-    // The template's font; the one made for a DPI the dialog manager did not make it for is ours.
-    std::wstring faceName_;
+    // The font the dialog manager made for the template, and its size in points: made again at
+    // each DPI (the one made for a DPI other than the first is ours, and so is deleted by us).
+    LOGFONTW face_{};
     int points_ = 0;
-    int weight_ = 0;
-    bool italic_ = false;
-    BYTE charSet_ = DEFAULT_CHARSET;
     HFONT font_ = nullptr;
 };

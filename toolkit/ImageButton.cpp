@@ -1,5 +1,7 @@
 #include "toolkit/ImageButton.h"
 
+#include "toolkit/WindowDpi.h"
+
 namespace {
 
 // Visual-style part and states of a push button.
@@ -62,15 +64,23 @@ bool ImageButton::Attach(HWND dialog, HWND button) {
     previousProcedure_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ImageButton::WindowProcedure)));
 
+    Rescale();
+    return true;
+}
+
+void ImageButton::Rescale() {
+    if (!button_)
+        return;
+    const UINT dpi = WindowDpi::Of(dialog_);
+    const int width = WindowDpi::Scale(buttonWidth, dpi), height = WindowDpi::Scale(buttonHeight, dpi);
     RECT box{0, 0, imageBoxWidth - 4, imageBoxHeight - 4};
-    MapDialogRect(dialog, &box);
+    WindowDpi::MapDialogUnits(dialog_, box);
     imageWidth_ = box.right;
     imageHeight_ = box.bottom;
-    imageLeft_ = (buttonWidth - imageWidth_) / 2;
-    imageTop_ = (buttonHeight - imageHeight_) / 2;
-    SetWindowPos(button, nullptr, 0, 0, buttonWidth, buttonHeight,
-                 SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOZORDER);
-    return true;
+    imageLeft_ = (width - imageWidth_) / 2;
+    imageTop_ = (height - imageHeight_) / 2;
+    SetWindowPos(button_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOZORDER);
+    InvalidateRect(button_, nullptr, TRUE);
 }
 
 void ImageButton::InvalidateFrame() const {
@@ -130,6 +140,10 @@ LRESULT ImageButton::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         // focus and takes it back after; that style would end the owner drawing. The focused
         // look already shows that Enter presses it.
         InvalidateRect(button, nullptr, TRUE);
+        return 0;
+    case WindowDpi::kDpiChangedAfterParent:
+        // The dialog was laid out at another DPI, which put the button back at its template size.
+        Rescale();
         return 0;
     case WM_NCDESTROY:
         // The button goes first: give it back its own procedure and forget it.

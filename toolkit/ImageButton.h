@@ -31,6 +31,8 @@ public:
     // is missing or already bound.
     bool Attach(HWND dialog, HWND button);
     bool Attach(HWND dialog, int controlId) { return Attach(dialog, GetDlgItem(dialog, controlId)); }
+    // Sizes the button and its image again at the dialog's DPI, after a change of it.
+    void Rescale();
     // Paints the button for the dialog's owner-draw request.
     void Draw(const DRAWITEMSTRUCT& item);
 

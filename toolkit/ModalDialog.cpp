@@ -5,6 +5,8 @@
 
 INT_PTR ModalDialog::RunModal(HINSTANCE instance, UINT templateId, HWND owner) {
     pb::ActivationScope scope;
+    templateModule_ = instance;
+    templateId_ = templateId;
     return DialogBoxParamW(instance, MAKEINTRESOURCEW(templateId), owner, DialogProc,
                            reinterpret_cast<LPARAM>(this));
 }
@@ -17,6 +19,8 @@ INT_PTR CALLBACK ModalDialog::DialogProc(HWND window, UINT message, WPARAM wPara
             if (!self)
                 return TRUE;
             self->window = window;
+            // Before the dialog sizes anything of its own: it opens at its owner's DPI.
+            self->layout_.Attach(window, self->templateModule_, self->templateId_);
             return self->OnInit() ? TRUE : FALSE;
         }
         auto* self = reinterpret_cast<ModalDialog*>(GetWindowLongPtrW(window, DWLP_USER));
@@ -71,6 +75,10 @@ INT_PTR ModalDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         // The one answer of a dialog procedure that is not TRUE or FALSE: the brush itself.
         return reinterpret_cast<INT_PTR>(
             OnColor(message, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
+    case WM_DPICHANGED:
+        layout_.OnDpiChanged(wParam, lParam);
+        OnDpiChanged();
+        return TRUE;
     case WM_PAINT: {
         // The dialog's background first, then what is drawn over it.
         PAINTSTRUCT paint;

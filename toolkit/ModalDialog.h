@@ -9,6 +9,8 @@
 // Use: derive, override what the dialog handles, and call Run(instance, templateId, owner).
 #include <windows.h>
 
+#include "toolkit/DialogDpiLayout.h"
+
 class ModalDialog {
 public:
     ModalDialog() = default;
@@ -24,6 +26,10 @@ public:
     HWND window = nullptr;
 
 protected:
+    // The dialog's layout at its DPI: it opens at its owner's DPI and follows a move to a monitor
+    // of another scale.
+    const DialogDpiLayout& Layout() const { return layout_; }
+
     // WM_INITDIALOG. True lets the dialog manager put the focus on the first control; false
     // when the dialog placed it itself.
     virtual bool OnInit() { return true; }
@@ -39,6 +45,10 @@ protected:
     // WM_CTLCOLORDLG and the WM_CTLCOLOR messages of its controls: the brush that paints the
     // background (the colours set on `dc`), or null for the system's.
     virtual HBRUSH OnColor(UINT /*message*/, HDC /*dc*/, HWND /*control*/) { return nullptr; }
+    // WM_DPICHANGED, after the dialog took the suggested rectangle and its controls were laid
+    // out again from the template at the new DPI (WindowDpi::Of(window)): what the dialog sizes
+    // itself (image buttons, fonts of its own, columns) is sized again here.
+    virtual void OnDpiChanged() {}
     // Any other message; true when handled (the dialog procedure then answers TRUE). WM_DESTROY
     // comes here too, before the object is let go; its answer does not count.
     virtual bool OnMessage(UINT /*message*/, WPARAM, LPARAM) { return false; }
@@ -46,4 +56,9 @@ protected:
 private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // The template the dialog runs, for laying it out again at another DPI.
+    HINSTANCE templateModule_ = nullptr;
+    UINT templateId_ = 0;
+    DialogDpiLayout layout_;
 };

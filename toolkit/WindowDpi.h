@@ -10,6 +10,10 @@
 namespace WindowDpi {
 
 constexpr UINT kDefaultDpi = 96;
+// WM_DPICHANGED_AFTERPARENT, which a control gets once its dialog was laid out at a new DPI (the
+// program's headers are for systems that predate it): a control that sizes something itself
+// sizes it again then.
+constexpr UINT kDpiChangedAfterParent = 0x02E3;
 
 // The DPI `window` is laid out for: the one DialogDpiLayout recorded on it (or on the dialog it
 // is a control of), else the window's own DPI as the system gives it (GetDpiForWindow, resolved
@@ -24,12 +28,15 @@ inline int Scale(int pixelsAt96, HWND window) { return Scale(pixelsAt96, Of(wind
 // and the height of its font's characters, in pixels).
 void Record(HWND dialog, UINT dpi, SIZE baseUnits);
 
+// Takes the record away again (before the window goes).
+void Forget(HWND dialog);
+
 // MapDialogRect with the base units recorded on `dialog`, or the system's MapDialogRect for a
 // dialog that was never laid out again.
 void MapDialogUnits(HWND dialog, RECT& rect);
 
-// A font of `points` at the DPI of `window`, as a font made from a point size for it:
-// the height is minus points x DPI / 72, rounded.
+// The height of a font of `points` made for `dpi`: minus points x DPI / 72, rounded, as the
+// dialog manager makes a template's font.
 int FontHeight(int points, UINT dpi);
 
 } // namespace WindowDpi

@@ -186,8 +186,11 @@ INT_PTR CDirectoryDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             InvalidateRect(window, nullptr, TRUE);
         }
         break;
+    case WM_DPICHANGED:
+        frame_.OnDpiChanged(wParam, lParam);
+        return TRUE;
     case WM_GETMINMAXINFO:
-        MainWindowFrame::LimitTracking(*reinterpret_cast<MINMAXINFO*>(lParam));
+        MainWindowFrame::LimitTracking(window, *reinterpret_cast<MINMAXINFO*>(lParam));
         break;
     case WM_CONTEXTMENU:
         // The context-menu key or Shift+F10 (the position is -1, -1) opens the menu button's menu,
@@ -214,7 +217,7 @@ void CDirectoryDlg::OnInitDialog() {
     // The edit button shows the selected person: nothing here can be edited.
     frame_.SetButtonText(IDC_EDIT_BUTTON, TextId::ShowEntryButton);
     frame_.listLabelTextId = TextId::DirectoryListLabel;
-    frame_.Initialize(window);
+    frame_.Initialize(window, MainWindowFrame::TemplateId(rightToLeft));
 
     list_ = std::make_unique<ListViewUIControl>(static_cast<uint16_t>(IDC_ENTRY_LIST));
     list_->Attach(window);

@@ -166,10 +166,12 @@ void CAddGroupMemberDlg::SetUpButtons() {
 }
 
 void CAddGroupMemberDlg::SetUpLabel() {
-    // The chosen members' heading, in the bold of the dialog's own font.
+    // The chosen members' heading, in the bold of the label's own font (the dialog's, at the
+    // DPI the dialog is laid out for).
     SetText(window, IDC_PICKER_CHOSEN_LABEL, TextId::MembersLabel);
     LOGFONTW font{};
-    const auto dialogFont = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+    const auto dialogFont =
+        reinterpret_cast<HFONT>(SendDlgItemMessageW(window, IDC_PICKER_CHOSEN_LABEL, WM_GETFONT, 0, 0));
     if (!dialogFont || !GetObjectW(dialogFont, sizeof font, &font))
         return;
     font.lfWeight = FW_BOLD;
@@ -177,6 +179,14 @@ void CAddGroupMemberDlg::SetUpLabel() {
     if (boldFont)
         SendDlgItemMessageW(window, IDC_PICKER_CHOSEN_LABEL, WM_SETFONT, reinterpret_cast<WPARAM>(boldFont),
                             FALSE);
+}
+
+void CAddGroupMemberDlg::OnDpiChanged() {
+    // The layout gave the heading the dialog's font at the new DPI: its bold is made again.
+    if (boldFont)
+        DeleteObject(boldFont);
+    boldFont = nullptr;
+    SetUpLabel();
 }
 
 // ---- Messages ------------------------------------------------------------------------------

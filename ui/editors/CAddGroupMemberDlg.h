@@ -43,6 +43,7 @@ public:
 
 protected:
     bool OnInit() override;
+    void OnDpiChanged() override;
     void OnCommand(int id, int code) override;
     bool OnNotify(int controlId, const NMHDR& header) override;
     void OnDrawItem(const DRAWITEMSTRUCT& item) override;

@@ -8,6 +8,7 @@
 #include "platform/TextResourceLoader.h"
 #include "platform/WideFormat.h"
 #include "resources/ResourceIds.h"
+#include "toolkit/WindowDpi.h"
 
 namespace {
 
@@ -37,9 +38,9 @@ constexpr COLORREF kBackdropColour = RGB(16, 34, 72);
 // height. The default character set lets the font mapper take a face that has the letters of the
 // user's code page (Hebrew texts): asked for the ANSI set, a system whose face lacks them draws
 // boxes.
-HFONT MakeFont(HDC dc, const FontStyle& style) {
+HFONT MakeFont(UINT dpi, const FontStyle& style) {
     LOGFONTW font = {};
-    font.lfHeight = -MulDiv(style.points, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    font.lfHeight = WindowDpi::FontHeight(style.points, dpi);
     font.lfWeight = style.weight;
     font.lfCharSet = DEFAULT_CHARSET;
     wcsncpy(font.lfFaceName, style.face, kMaxFaceCharacters);
@@ -129,7 +130,7 @@ void CAboutDlg::FitTitleHeight(const std::wstring& text) {
     HDC dc = GetDC(window);
     if (!dc)
         return;
-    const HFONT font = MakeFont(dc, kTitleFont);
+    const HFONT font = MakeFont(WindowDpi::Of(window), kTitleFont);
     const HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
     RECT measured = {0, 0, client.right - client.left, 0};
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &measured, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_LEFT);
@@ -165,7 +166,7 @@ HBRUSH CAboutDlg::OnColorStatic(HDC dc, HWND control) {
         break;
     }
     if (!*font)
-        *font = MakeFont(dc, *style);
+        *font = MakeFont(WindowDpi::Of(window), *style);
     if (*font) {
         SelectObject(dc, *font);
         // A static control selects its own font (the dialog's) after asking for colours, which
@@ -177,6 +178,20 @@ HBRUSH CAboutDlg::OnColorStatic(HDC dc, HWND control) {
     SetTextColor(dc, kTextColour);
     SetBkMode(dc, TRANSPARENT);
     return static_cast<HBRUSH>(GetStockObject(HOLLOW_BRUSH));
+}
+
+void CAboutDlg::OnDpiChanged() {
+    // The layout gave every control its template place and font again: the fonts are made anew
+    // at the new DPI when the controls are next drawn, and the title takes its height in them.
+    for (HFONT* font : {&titleFont, &versionFont, &textFont}) {
+        if (*font)
+            DeleteObject(*font);
+        *font = nullptr;
+    }
+    wchar_t title[512] = {};
+    GetDlgItemTextW(window, IDC_ABOUT_TITLE, title, 512);
+    FitTitleHeight(title);
+    InvalidateRect(window, nullptr, TRUE);
 }
 
 void CAboutDlg::OnClose() {

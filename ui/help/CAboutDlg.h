@@ -31,6 +31,7 @@ protected:
 
 private:
     bool OnInit() override;
+    void OnDpiChanged() override;
     void OnCommand(int id, int code) override;
     HBRUSH OnColor(UINT message, HDC dc, HWND control) override;
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

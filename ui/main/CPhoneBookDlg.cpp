@@ -64,6 +64,7 @@ CPhoneBookDlg::~CPhoneBookDlg() {
 
 HWND CPhoneBookDlg::Create(HINSTANCE instance, UINT templateId, HWND owner) {
     pb::ActivationScope scope;
+    templateId_ = templateId;
     return CreateDialogParamW(instance, MAKEINTRESOURCEW(templateId), owner, DialogProc,
                               reinterpret_cast<LPARAM>(this));
 }
@@ -111,8 +112,12 @@ INT_PTR CPhoneBookDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SIZE:
         OnSize(LOWORD(lParam));
         break;
+    case WM_DPICHANGED:
+        // Moved to a monitor of another scale: laid out again there, the same size to the eye.
+        frame.OnDpiChanged(wParam, lParam);
+        return TRUE;
     case WM_GETMINMAXINFO:
-        MainWindowFrame::LimitTracking(*reinterpret_cast<MINMAXINFO*>(lParam));
+        MainWindowFrame::LimitTracking(window, *reinterpret_cast<MINMAXINFO*>(lParam));
         break;
     case WM_CONTEXTMENU:
         // The context-menu key or Shift+F10 on the list or a button (the position is -1, -1):
@@ -150,7 +155,7 @@ INT_PTR CPhoneBookDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 void CPhoneBookDlg::OnInitDialog() {
-    frame.Initialize(window);
+    frame.Initialize(window, templateId_);
     // Another start on the phonebook this window holds for changes comes here instead.
     RunningPhonebookWindow::Mark(window);
 

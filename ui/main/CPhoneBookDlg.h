@@ -75,6 +75,8 @@ private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
+    UINT templateId_ = 0; // the template Create made the window from
+
     void OnInitDialog();
     void OnCommand(int id, int code);
     // True when the list asked for rows and its answer is in DWLP_MSGRESULT.

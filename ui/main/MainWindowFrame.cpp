@@ -12,6 +12,7 @@
 #include "platform/TextResourceLoader.h"
 #include "resources/ResourceIds.h"
 #include "toolkit/AddButtonTooltip.h"
+#include "toolkit/WindowDpi.h"
 
 namespace {
 
@@ -83,7 +84,10 @@ unsigned MainWindowFrame::TextOf(int controlId) const {
     return i >= 0 ? texts_[i] : 0;
 }
 
-void MainWindowFrame::Initialize(HWND window) {
+void MainWindowFrame::Initialize(HWND window, UINT templateId) {
+    window_ = window;
+    // First, so that everything sized below is sized at the DPI the window is laid out for.
+    layout_.Attach(window, Application::Current().instance, templateId);
     SendDlgItemMessageW(window, IDC_SEARCH_EDIT, EM_LIMITTEXT, kSearchTextLimit, 0);
 
     for (int i = 0; i < kButtonCount; ++i) {
@@ -105,20 +109,26 @@ void MainWindowFrame::Initialize(HWND window) {
     // icon given as the small one. Under Wine every icon set hands both icons to the X server
     // again, which cost a second time at every start.
     SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-    const SIZE size = InitialSize(window);
+    const SIZE size = InitialSize();
     SetWindowPos(window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// 364 x 268 pixels, the window's size with the usual dialog font; never smaller than its controls
-// need, so that a language whose dialog font is wider (the Hebrew one under some systems) does not
-// lose the controls past the window's edge.
-SIZE MainWindowFrame::InitialSize(HWND window) const {
+void MainWindowFrame::OnDpiChanged(WPARAM wParam, LPARAM lParam) {
+    // The image buttons size themselves again when the layout tells its controls.
+    layout_.OnDpiChanged(wParam, lParam);
+}
+
+// 364 x 268 pixels at 96 DPI, the window's size with the usual dialog font; never smaller than
+// its controls need, so that a language whose dialog font is wider (the Hebrew one under some
+// systems) does not lose the controls past the window's edge.
+SIZE MainWindowFrame::InitialSize() const {
     RECT needed = kControlsArea;
-    MapDialogRect(window, &needed);
-    AdjustWindowRectEx(&needed, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)));
-    return {std::max<LONG>(kInitialWidth, needed.right - needed.left),
-            std::max<LONG>(kInitialHeight, needed.bottom - needed.top)};
+    WindowDpi::MapDialogUnits(window_, needed);
+    AdjustWindowRectEx(&needed, static_cast<DWORD>(GetWindowLongW(window_, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongW(window_, GWL_EXSTYLE)));
+    const UINT dpi = WindowDpi::Of(window_);
+    return {std::max<LONG>(WindowDpi::Scale(kInitialWidth, dpi), needed.right - needed.left),
+            std::max<LONG>(WindowDpi::Scale(kInitialHeight, dpi), needed.bottom - needed.top)};
 }
 
 void MainWindowFrame::SetTexts(HWND window) const {
@@ -149,13 +159,15 @@ bool MainWindowFrame::Draw(const DRAWITEMSTRUCT& item) {
     return true;
 }
 
-void MainWindowFrame::LimitTracking(MINMAXINFO& info) {
-    info.ptMinTrackSize.x = kMinimumTrackWidth;
-    info.ptMinTrackSize.y = kMinimumTrackHeight;
+void MainWindowFrame::LimitTracking(HWND window, MINMAXINFO& info) {
+    const UINT dpi = WindowDpi::Of(window);
+    info.ptMinTrackSize.x = WindowDpi::Scale(kMinimumTrackWidth, dpi);
+    info.ptMinTrackSize.y = WindowDpi::Scale(kMinimumTrackHeight, dpi);
 }
 
 void MainWindowFrame::FitColumns(ListViewUIControl& list, int clientWidth) {
-    const unsigned width = static_cast<uint16_t>(clientWidth - kColumnMargin);
+    const int margin = WindowDpi::Scale(kColumnMargin, list.ListWindow());
+    const unsigned width = static_cast<uint16_t>(clientWidth - margin);
     const int columns = list.GetColumnCount();
     if (columns > 0)
         for (int column = 0; column < columns; ++column)

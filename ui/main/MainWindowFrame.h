@@ -6,12 +6,15 @@
 // and the hidden labels, and it places the columns and the menu button's popup menu.
 //
 // Use, in the window that owns it:
-//   WM_INITDIALOG: frame.Initialize(window); ... frame.SetTexts(window);
+//   WM_INITDIALOG: frame.Initialize(window, templateId); ... frame.SetTexts(window);
 //   WM_SETCURSOR: frame.OnMouseFirstOver(window);    WM_DRAWITEM: frame.Draw(*item);
-//   WM_GETMINMAXINFO: MainWindowFrame::LimitTracking(*info);
+//   WM_GETMINMAXINFO: MainWindowFrame::LimitTracking(window, *info);
 //   WM_SIZE: MainWindowFrame::FitColumns(list, width);
+//   WM_DPICHANGED: frame.OnDpiChanged(wParam, lParam);
+// Every size in pixels is given for 96 DPI and scaled to the window's DPI (WindowDpi).
 #include <windows.h>
 
+#include "toolkit/DialogDpiLayout.h"
 #include "toolkit/ImageButton.h"
 
 class ListViewUIControl;
@@ -30,9 +33,12 @@ public:
     // Another text (and tooltip) for one of the buttons; before SetTexts and the first tooltip.
     void SetButtonText(int controlId, unsigned textId);
 
-    // WM_INITDIALOG: the search edit's limit, the image buttons, About in the system menu, the
-    // icon and the first size.
-    void Initialize(HWND window);
+    // WM_INITDIALOG: the layout at the owner's DPI, the search edit's limit, the image buttons,
+    // About in the system menu, the icon and the first size. `templateId` is the window's.
+    void Initialize(HWND window, UINT templateId);
+    // WM_DPICHANGED: the window takes the suggested rectangle and is laid out again at the new
+    // DPI, its images and font included; the columns follow from the WM_SIZE that comes with it.
+    void OnDpiChanged(WPARAM wParam, LPARAM lParam);
     // The search edit's hint, the hidden labels of the search edit and the list, the buttons'
     // texts (a screen reader names the owner-drawn buttons by them).
     void SetTexts(HWND window) const;
@@ -41,7 +47,7 @@ public:
     // WM_DRAWITEM: draws the image button the request is for; false for any other control.
     bool Draw(const DRAWITEMSTRUCT& item);
 
-    static void LimitTracking(MINMAXINFO& info);
+    static void LimitTracking(HWND window, MINMAXINFO& info);
     // The list's columns share the client width less the margin.
     static void FitColumns(ListViewUIControl& list, int clientWidth);
 
@@ -58,8 +64,10 @@ public:
     ImageButton buttons[kButtonCount];
 
 private:
-    SIZE InitialSize(HWND window) const;
+    SIZE InitialSize() const;
     unsigned TextOf(int controlId) const;
 
     unsigned texts_[kButtonCount];
+    HWND window_ = nullptr;
+    DialogDpiLayout layout_;
 };
