@@ -2,6 +2,7 @@
 
 #include "platform/TextResourceLoader.h"
 #include "resources/ResourceIds.h"
+#include "toolkit/DialogDpiLayout.h"
 
 #include <commctrl.h>
 
@@ -33,6 +34,7 @@ struct ActivityProgress::Session {
     UINT tickCount = 0;          // worker only
     UINT lastPosition = 0;       // worker only
     bool initialized = false;    // worker only
+    DialogDpiLayout layout;      // worker only: the window at its owner's DPI
     std::atomic<HWND> dialogWindow{nullptr};
     std::atomic<bool> stopRequested{false};
 
@@ -127,7 +129,6 @@ DWORD WINAPI ActivityProgress::WorkerProcedure(void* parameter) {
 // thread's text library) must not run, and it takes no input to keep or lose. Its handlers only
 // move the bar; nothing in them allocates.
 INT_PTR CALLBACK ActivityProgress::DialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    (void)wParam;
     if (message == WM_INITDIALOG)
         SetWindowLongPtrW(dialog, GWLP_USERDATA, lParam);
     auto* session = reinterpret_cast<Session*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
@@ -136,6 +137,10 @@ INT_PTR CALLBACK ActivityProgress::DialogProcedure(HWND dialog, UINT message, WP
     try {
         switch (message) {
         case WM_INITDIALOG: {
+            // It has no owner of its own (it runs on a thread of its own), but it is the owner
+            // window's progress and opens at that window's DPI.
+            session->layout.Attach(dialog, session->templateModule, static_cast<UINT>(session->templateId),
+                                   session->ownerWindow);
             RECT own{}, over{};
             GetWindowRect(dialog, &own);
             const int w = own.right - own.left, h = own.bottom - own.top;
@@ -187,6 +192,9 @@ INT_PTR CALLBACK ActivityProgress::DialogProcedure(HWND dialog, UINT message, WP
             if (session->initialized)
                 reinterpret_cast<WINDOWPOS*>(lParam)->flags |= SWP_NOMOVE; // cannot be dragged
             return FALSE;
+        case WM_DPICHANGED:
+            session->layout.OnDpiChanged(wParam, lParam);
+            return TRUE;
         case WM_CLOSE:
             if (session->intervalMs != 0)
                 KillTimer(dialog, kTimerId);

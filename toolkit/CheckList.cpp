@@ -1,5 +1,7 @@
 #include "toolkit/CheckList.h"
 
+#include "toolkit/WindowDpi.h"
+
 #include "platform/OperatingSystem.h"
 #include "toolkit/ThemeApi.h"
 #include "toolkit/TransparentBitmap.h"
@@ -71,9 +73,14 @@ bool CheckList::Attach(HWND list) {
     if (!list || !IsWindow(list) || list_)
         return false;
     list_ = list;
+    // Its rows were measured for the DPI it was made at; a dialog opened at its owner's DPI has
+    // been laid out at another one since.
+    dpi_ = WindowDpi::MadeFor(list);
     SetWindowLongPtrW(list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     previousProcedure_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CheckList::WindowProcedure)));
+    if (WindowDpi::Of(list) != dpi_)
+        SendMessageW(list, WindowDpi::kDpiChangedAfterParent, 0, 0);
     return true;
 }
 
@@ -198,6 +205,18 @@ LRESULT CheckList::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 Toggle(index);
         }
         break;
+    }
+    case WindowDpi::kDpiChangedAfterParent: {
+        // A fixed-height owner-drawn list measures its rows once, when it is made: at another DPI
+        // the rows grow with it, and the text is measured again in the new font.
+        const UINT dpi = WindowDpi::Of(list_);
+        const int height = static_cast<int>(SendMessageW(list_, LB_GETITEMHEIGHT, 0, 0));
+        if (dpi_ != 0 && dpi != dpi_ && height > 0)
+            SendMessageW(list_, LB_SETITEMHEIGHT, 0, MulDiv(height, static_cast<int>(dpi), static_cast<int>(dpi_)));
+        dpi_ = dpi;
+        textHeight_ = 0;
+        InvalidateRect(list_, nullptr, TRUE);
+        return 0;
     }
     case WM_DESTROY: // before the list deletes its items
         FreeAllItems();

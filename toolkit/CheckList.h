@@ -56,4 +56,5 @@ private:
     WNDPROC previousProcedure_ = nullptr;
     HWND list_ = nullptr;
     int textHeight_ = 0; // measured at the first item drawn
+    UINT dpi_ = 0;       // the DPI the rows' height was measured at
 };

@@ -43,6 +43,10 @@ UINT Of(HWND window) {
     for (HWND w = window; w; w = (GetWindowLongW(w, GWL_STYLE) & WS_CHILD) ? GetParent(w) : nullptr)
         if (const UINT dpi = RecordedDpi(w))
             return dpi;
+    return MadeFor(window);
+}
+
+UINT MadeFor(HWND window) {
     if (window)
         if (const GetDpiForWindowFunction get = GetDpiForWindowAddress())
             if (const UINT dpi = get(window))

@@ -20,6 +20,10 @@ constexpr UINT kDpiChangedAfterParent = 0x02E3;
 // at run time), else the screen's vertical pixels per inch. Never 0.
 UINT Of(HWND window);
 
+// The DPI the system made `window` for (its own, ignoring what DialogDpiLayout recorded): what a
+// control measured by itself when it was made (a list's row height) was measured at.
+UINT MadeFor(HWND window);
+
 // `pixelsAt96` at `dpi`, rounded as MulDiv rounds.
 int Scale(int pixelsAt96, UINT dpi);
 inline int Scale(int pixelsAt96, HWND window) { return Scale(pixelsAt96, Of(window)); }

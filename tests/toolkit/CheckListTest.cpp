@@ -1,5 +1,6 @@
 #include "tests/toolkit/TestDialog.h"
 #include "toolkit/CheckList.h"
+#include "toolkit/WindowDpi.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,23 @@ TEST_F(CheckListTest, ClicksToggleOnlyOnTheCheckBox) {
             EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), c.row) << c.what << ": the click selects";
         }
     }
+}
+
+// Its dialog laid out at twice the DPI (a move to a 200% monitor) and back: the rows, measured
+// once when the list was made, grow with it and come back, and a click still finds its row.
+TEST_F(CheckListTest, RowsFollowTheDialogsDpi) {
+    const UINT made = WindowDpi::Of(list);
+    WindowDpi::Record(dialog.Window(), made * 2, {0, 0});
+    SendMessageW(list, WindowDpi::kDpiChangedAfterParent, 0, 0);
+    const int doubled = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+    EXPECT_EQ(doubled, 2 * itemHeight);
+    Click(2, doubled + doubled / 2); // the second row's box, at the new height
+    EXPECT_EQ(States(), (std::vector<int>{0, 1, 0}));
+
+    WindowDpi::Record(dialog.Window(), made, {0, 0});
+    SendMessageW(list, WindowDpi::kDpiChangedAfterParent, 0, 0);
+    EXPECT_EQ(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0), itemHeight);
+    WindowDpi::Forget(dialog.Window());
 }
 
 TEST_F(CheckListTest, SetAndGetCheck) {
