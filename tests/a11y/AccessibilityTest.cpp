@@ -438,13 +438,7 @@ TEST_P(AccessibilityTest, CsvDialog) {
     CImportExportDlg csv(host.Window(), CImportExportDlg::kModeExport, model.get(), true);
     RunModal([&] { return csv.Run(RightToLeft()); },
              [&](HWND dialog) {
-                 // "Other" (the last choice) shows each custom delimiter's edit after its list.
-                 for (int listId : {IDC_CSV_RECORD_DELIMITER, IDC_CSV_FIELD_DELIMITER}) {
-                     HWND list = GetDlgItem(dialog, listId);
-                     SendMessageW(list, CB_SETCURSEL, SendMessageW(list, CB_GETCOUNT, 0, 0) - 1, 0);
-                     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(listId, CBN_SELCHANGE),
-                                  reinterpret_cast<LPARAM>(list));
-                 }
+                 ShowCustomDelimiterEdits(dialog);
                  SendDlgItemMessageW(dialog, IDC_CSV_FIELDS, LB_SETCURSEL, 1, 0);
                  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_CSV_FIELDS, LBN_SELCHANGE),
                               reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_CSV_FIELDS)));

@@ -72,6 +72,16 @@ protected:
         return main;
     }
 
+    // "Other" (the last choice) in both delimiter lists of the CSV dialog, as a person picks it:
+    // each custom delimiter's edit shows after its list.
+    static void ShowCustomDelimiterEdits(HWND csvDialog) {
+        for (int listId : {IDC_CSV_RECORD_DELIMITER, IDC_CSV_FIELD_DELIMITER}) {
+            HWND list = GetDlgItem(csvDialog, listId);
+            SendMessageW(list, CB_SETCURSEL, SendMessageW(list, CB_GETCOUNT, 0, 0) - 1, 0);
+            SendMessageW(csvDialog, WM_COMMAND, MAKEWPARAM(listId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+        }
+    }
+
     // Runs a modal dialog through `run` with `step` acting in it once it is up; cancelled
     // afterwards unless the step closed it.
     INT_PTR RunModal(const std::function<INT_PTR()>& run, const std::function<void(HWND)>& step) {
