@@ -23,10 +23,12 @@
 #include "toolkit/NoticeDialog.h"
 #include "tests/editors/GroupDialogsFixture.h"
 #include "tests/support/DialogInput.h"
+#include "tests/support/LayoutFaults.h"
+#include "tests/support/OnePersonDirectory.h"
+#include "tests/support/ProgramDialogsTest.h"
+#include "tests/support/RecordingMainWindow.h"
 #include "ui/editors/CEntryNoticeDlg.h"
 #include "ui/editors/CPhonebookEntryDlg.h"
-#include "directory/DirectoryConnection.h"
-#include "ui/directory/CDirectoryDlg.h"
 #include "ui/directory/CDirectorySignInDlg.h"
 #include "ui/main/CConvertPhonebookDlg.h"
 #include "ui/main/CPhoneBookDlg.h"
@@ -38,6 +40,12 @@ using group_test::Names;
 using group_test::Utf8;
 using store_test::Text;
 using testing_support::Key;
+using testing_support::kBothLanguages;
+using testing_support::Language;
+using testing_support::LanguageName;
+using testing_support::LayoutFaults;
+using testing_support::OnePersonDirectory;
+using testing_support::RecordingMainWindow;
 
 // The interface's id, spelled out: the one that comes with mingw's import library does not
 // match the interface and every query with it fails.
@@ -215,36 +223,6 @@ void CheckDialog(HWND dialog, const DialogTable& table, bool rightToLeft, const 
         EXPECT_FALSE(NameOf(GetDlgItem(dialog, id)).empty()) << id;
 }
 
-// The shown controls that stick out of the dialog's client area or overlap another shown control,
-// as "id" and "id/id": a template laid out for one direction must fit in the other too.
-std::vector<std::string> LayoutFaults(HWND dialog) {
-    std::vector<std::pair<int, RECT>> shown;
-    RECT client{};
-    GetClientRect(dialog, &client);
-    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (!(GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE))
-            continue;
-        RECT rect{};
-        GetWindowRect(child, &rect);
-        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
-        if (rect.left > rect.right)
-            std::swap(rect.left, rect.right); // a mirrored dialog maps right to left
-        shown.emplace_back(GetDlgCtrlID(child), rect);
-    }
-    std::vector<std::string> faults;
-    for (size_t i = 0; i < shown.size(); ++i) {
-        const RECT& a = shown[i].second;
-        if (a.left < client.left || a.top < client.top || a.right > client.right || a.bottom > client.bottom)
-            faults.push_back(std::to_string(shown[i].first));
-        for (size_t j = i + 1; j < shown.size(); ++j) {
-            RECT both{};
-            if (IntersectRect(&both, &a, &shown[j].second))
-                faults.push_back(std::to_string(shown[i].first) + "/" + std::to_string(shown[j].first));
-        }
-    }
-    return faults;
-}
-
 constexpr long kButton = ROLE_SYSTEM_PUSHBUTTON;
 constexpr long kEdit = ROLE_SYSTEM_TEXT;
 constexpr long kList = ROLE_SYSTEM_LIST;
@@ -378,106 +356,10 @@ const DialogTable kSignIn = {{
 const DialogTable kStoreNotice = {{{IDC_STORE_NOTICE_BUTTON, kButton, TextId::OkButton}}};
 const DialogTable kEntryNotice = {{{IDC_ENTRY_NOTICE_BUTTON, kButton, TextId::OkButton}}};
 
-struct Language {
-    const wchar_t* folder;
-    bool rightToLeft;
-};
-
-// A directory that answers every search with one person, for the directory window without a
-// server.
-class OnePersonDirectory : public pb::DirectoryConnection {
-public:
-    pb::DirectoryStatus Open(const pb::DirectoryUrl&, const pb::DirectorySettings&, std::string&) override {
-        return pb::DirectoryStatus::Ok;
-    }
-    pb::DirectoryStatus SearchPage(const std::string&, pb::DirectoryScope, const std::string&,
-                                   const std::vector<std::string>&, int, const std::string&,
-                                   pb::DirectoryPage& page, std::string&) override {
-        page.entries = {{"uid=ada,dc=example,dc=com",
-                         {{"objectclass", {"inetOrgPerson"}},
-                          {"cn", {"Ada Lovelace"}},
-                          {"facsimiletelephonenumber", {"+44 20 7946 0001"}}}}};
-        page.cookie.clear();
-        return pb::DirectoryStatus::Ok;
-    }
-    void AbandonPaging(const std::string&, pb::DirectoryScope, const std::string&,
-                       const std::string&) override {}
-    void Close() override {}
-};
-
-class OnePersonDirectoryWindow : public CDirectoryDlg {
-public:
-    using CDirectoryDlg::CDirectoryDlg;
-
+class AccessibilityTest : public testing_support::ProgramDialogsTest {
 protected:
-    std::unique_ptr<pb::DirectoryConnection> MakeConnection() override {
-        return std::make_unique<OnePersonDirectory>();
-    }
-};
-
-std::string LanguageName(const ::testing::TestParamInfo<Language>& info) {
-    return info.param.rightToLeft ? "RightToLeft" : "LeftToRight";
-}
-
-// The main window with the menu it would show recorded instead of shown.
-class RecordingMainWindow : public CPhoneBookDlg {
-public:
-    int menusShown = 0;
-
-protected:
-    int TrackItemMenu(HMENU, POINT, UINT) override {
-        ++menusShown;
-        return 0;
-    }
-};
-
-class AccessibilityTest : public group_test::GroupDialogsTest,
-                          public ::testing::WithParamInterface<Language> {
-protected:
-    AccessibilityTest() {
-        CoInitialize(nullptr);
-        Application::Current().applicationName = L"PhoneBook accessibility test";
-        if (GetParam().rightToLeft)
-            UseLanguage(GetParam().folder);
-    }
-    ~AccessibilityTest() override {
-        store_test::UseEnglishTexts();
-        CoUninitialize();
-    }
-
-    static void UseLanguage(const wchar_t* folder) {
-        ASSERT_TRUE(TextResourceLoader::Initialize(
-            store_test::ExeFolder() + L"Quilo\\Language Data\\V5.0\\" + folder + L"\\qztxtOL.dll", false));
-        ASSERT_EQ(TextResourceLoader::IsRightToLeftLanguage(), GetParam().rightToLeft);
-    }
-
-    bool RightToLeft() const { return GetParam().rightToLeft; }
-
-    // The main window on this phonebook, with the first row selected as a click does. Left
-    // hidden: the UI driver would take a shown one for a dialog to answer.
-    std::unique_ptr<RecordingMainWindow> StartMain(bool readOnly) {
-        auto main = std::make_unique<RecordingMainWindow>();
-        main->phonebookPath = path;
-        main->openReadOnly = readOnly;
-        main->rightToLeft = RightToLeft();
-        HWND window =
-            main->Create(GetModuleHandleW(nullptr), RightToLeft() ? IDD_MAIN_RTL : IDD_MAIN, host.Window());
-        EXPECT_NE(window, nullptr);
-        if (!window)
-            return main;
-        HWND list = GetDlgItem(window, IDC_ENTRY_LIST);
-        ListView_SetItemState(list, 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-        NMHDR click{list, IDC_ENTRY_LIST, static_cast<UINT>(NM_CLICK)};
-        SendMessageW(window, WM_NOTIFY, IDC_ENTRY_LIST, reinterpret_cast<LPARAM>(&click));
-        return main;
-    }
-
-    // Runs a modal dialog through `run` with `step` acting in it once it is up; cancelled
-    // afterwards unless the step closed it.
-    INT_PTR RunModal(const std::function<INT_PTR()>& run, const std::function<void(HWND)>& step) {
-        driver.ThenAct(step);
-        return run();
-    }
+    AccessibilityTest() : ProgramDialogsTest(L"PhoneBook accessibility test") { CoInitialize(nullptr); }
+    ~AccessibilityTest() override { CoUninitialize(); }
 };
 
 // ---- Names, roles and the tab order, dialog by dialog ------------------------------------------
@@ -500,7 +382,7 @@ TEST_P(AccessibilityTest, DirectoryWindowAndItsSignIn) {
         // The window's first focus activates it, and the driver takes it for a dialog: nothing to
         // answer there.
         driver.Then([](HWND) {});
-        OnePersonDirectoryWindow directory(settings, L"C:\\target.qpb");
+        OnePersonDirectory::Window directory(settings, L"C:\\target.qpb");
         directory.rightToLeft = RightToLeft();
         ASSERT_NE(directory.Create(GetModuleHandleW(nullptr), host.Window()), nullptr);
         ASSERT_TRUE(testing_support::WaitFor(
@@ -556,13 +438,7 @@ TEST_P(AccessibilityTest, CsvDialog) {
     CImportExportDlg csv(host.Window(), CImportExportDlg::kModeExport, model.get(), true);
     RunModal([&] { return csv.Run(RightToLeft()); },
              [&](HWND dialog) {
-                 // "Other" (the last choice) shows each custom delimiter's edit after its list.
-                 for (int listId : {IDC_CSV_RECORD_DELIMITER, IDC_CSV_FIELD_DELIMITER}) {
-                     HWND list = GetDlgItem(dialog, listId);
-                     SendMessageW(list, CB_SETCURSEL, SendMessageW(list, CB_GETCOUNT, 0, 0) - 1, 0);
-                     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(listId, CBN_SELCHANGE),
-                                  reinterpret_cast<LPARAM>(list));
-                 }
+                 ShowCustomDelimiterEdits(dialog);
                  SendDlgItemMessageW(dialog, IDC_CSV_FIELDS, LB_SETCURSEL, 1, 0);
                  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_CSV_FIELDS, LBN_SELCHANGE),
                               reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_CSV_FIELDS)));
@@ -594,12 +470,7 @@ protected:
     MainWindowKeysTest() {
         Application::Current().instance = GetModuleHandleW(nullptr);
         Application::Current().applicationName = L"PhoneBook accessibility test";
-        if (GetParam().rightToLeft) {
-            EXPECT_TRUE(TextResourceLoader::Initialize(store_test::ExeFolder() +
-                                                           L"Quilo\\Language Data\\V5.0\\" +
-                                                           GetParam().folder + L"\\qztxtOL.dll",
-                                                       false));
-        }
+        EXPECT_TRUE(testing_support::UseLanguage(GetParam()));
         const std::wstring book = folder.File(L"keys.qpb");
         PhonebookDB db;
         EXPECT_TRUE(db.Create(book));
@@ -654,8 +525,7 @@ TEST_P(MainWindowKeysTest, MenuOpensFromTheKeyboard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, MainWindowKeysTest,
-                         ::testing::Values(Language{L"en-US", false}, Language{L"he-IL", true}),
-                         LanguageName);
+                         ::testing::ValuesIn(kBothLanguages), LanguageName);
 
 // Enter on an image button that Tab reached presses that button, not the dialog's OK: on help it
 // shows the help and the editor stays, with nothing stored.
@@ -723,7 +593,6 @@ TEST_P(AccessibilityTest, EnterAndEscapeAnswerThePromptAndCloseTheBoxes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, AccessibilityTest,
-                         ::testing::Values(Language{L"en-US", false}, Language{L"he-IL", true}),
-                         LanguageName);
+                         ::testing::ValuesIn(kBothLanguages), LanguageName);
 
 } // namespace
