@@ -1,14 +1,9 @@
-// ---- Disabled until the main window lays itself out again on WM_DPICHANGED (DialogDpiLayout) ----
-//
 // A window moved to a monitor of another scale gets WM_DPICHANGED: the new DPI in both halves of
 // wParam and, in lParam, the rectangle the system suggests for it there. The main window must take
 // that rectangle and lay its controls out as a start at that DPI does, and, moved back, be as it
-// started.
-//
-// To finish it once DialogDpiLayout and WindowDpi are in: check WindowDpi::Of(window) after each
-// change, and compare the controls at the other DPI with those of a main window started at that
-// DPI, which is a main window whose owner carries that DPI (WindowDpi::Record on the host: a
-// window opened over an owner of another DPI is laid out at the owner's).
+// started. A start at the other DPI, in this prefix of one DPI, is a window opened over an owner
+// of that DPI (a window follows its owner's); the run in the other DPI's prefix checks the way
+// back against the dialog manager's own start.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -21,6 +16,7 @@
 
 #include "tests/dpi/DpiChecks.h"
 #include "tests/support/ProgramDialogsTest.h"
+#include "toolkit/WindowDpi.h"
 
 namespace {
 
@@ -55,10 +51,10 @@ std::map<int, Rect> ControlRects(HWND window) {
     return rects;
 }
 
-// The scale the window is moved to: 144 from 96, 96 from the others.
+// The scale the window is moved to: 200% from 100%, 100% from the others.
 UINT OtherDpi(UINT dpi) {
-    constexpr UINT kLarger = 144;
-    return dpi == USER_DEFAULT_SCREEN_DPI ? kLarger : USER_DEFAULT_SCREEN_DPI;
+    constexpr UINT kDouble = 192;
+    return dpi == USER_DEFAULT_SCREEN_DPI ? kDouble : USER_DEFAULT_SCREEN_DPI;
 }
 
 // What the system would suggest: the same top-left corner, the size scaled from `from` to `to`.
@@ -78,16 +74,30 @@ void MoveToDpi(HWND window, UINT dpi, RECT suggested) {
 class DpiChangeTest : public testing_support::ProgramDialogsTest {
 protected:
     DpiChangeTest() : ProgramDialogsTest(L"PhoneBook layout test") {}
+
+    // The controls of a main window started at `dpi`, and the size its image buttons drew at.
+    std::map<int, Rect> StartedAt(UINT dpi) {
+        WindowDpi::Record(host.Window(), dpi, {0, 0});
+        auto main = StartMain(false);
+        WindowDpi::Forget(host.Window());
+        if (!main->window)
+            return {};
+        EXPECT_EQ(WindowDpi::Of(main->window), dpi);
+        return ControlRects(main->window);
+    }
 };
 
-TEST_P(DpiChangeTest, DISABLED_DpiChangeRelaysOut) {
+TEST_P(DpiChangeTest, DpiChangeRelaysOut) {
     MakeBook({L"Alice", L"Bob"});
     model->ClosePhonebook();
+    const UINT start = ProcessDpi();
+    const UINT other = OtherDpi(start);
+    const std::map<int, Rect> startedThere = StartedAt(other);
+    ASSERT_FALSE(startedThere.empty());
+
     auto main = StartMain(false);
     ASSERT_NE(main->window, nullptr);
     const HWND window = main->window;
-    const UINT start = ProcessDpi();
-    const UINT other = OtherDpi(start);
     RECT started{};
     GetWindowRect(window, &started);
     const std::map<int, Rect> startControls = ControlRects(window);
@@ -95,11 +105,15 @@ TEST_P(DpiChangeTest, DISABLED_DpiChangeRelaysOut) {
     const RECT there = Suggested(window, start, other);
     MoveToDpi(window, other, there);
     EXPECT_EQ(WindowRect(window), ToRect(there)) << "moved to " << other << " DPI";
+    EXPECT_EQ(WindowDpi::Of(window), other);
+    EXPECT_EQ(ControlRects(window), startedThere) << "moved to " << other << " DPI";
+    EXPECT_NE(ControlRects(window), startControls);
     dpi_test::ExpectLaidOutRight(window, ("main window moved to " + std::to_string(other) + " DPI").c_str());
 
     MoveToDpi(window, start, started);
     EXPECT_EQ(WindowRect(window), ToRect(started)) << "moved back to " << start << " DPI";
     EXPECT_EQ(ControlRects(window), startControls) << "moved back to " << start << " DPI";
+    EXPECT_EQ(WindowDpi::Of(window), start);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, DpiChangeTest, ::testing::ValuesIn(kBothLanguages), LanguageName);
