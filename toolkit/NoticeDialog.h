@@ -23,6 +23,9 @@ public:
 
 private:
     bool OnInit() override;
+    void OnDpiChanged() override;
     void OnCommand(int id, int code) override;
     bool OnMessage(UINT windowMessage, WPARAM wParam, LPARAM lParam) override;
+    // The message box grows to the height its text needs, the dialog with it.
+    void FitMessage();
 };
