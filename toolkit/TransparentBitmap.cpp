@@ -34,6 +34,25 @@ bool TransparentBitmap::Load(UINT bitmapId) {
     return true;
 }
 
+SIZE TransparentBitmap::ResourceSize(UINT bitmapId) {
+    HMODULE program = GetModuleHandleW(nullptr);
+    HRSRC found = FindResourceW(program, MAKEINTRESOURCEW(bitmapId), RT_BITMAP);
+    HGLOBAL data = found ? LoadResource(program, found) : nullptr;
+    const void* header = data ? LockResource(data) : nullptr;
+    const DWORD length = found ? SizeofResource(program, found) : 0;
+    // A bitmap resource is the file without its file header: the info header comes first, or the
+    // core header of the oldest format.
+    if (!header || length < sizeof(BITMAPCOREHEADER))
+        return {0, 0};
+    const auto* core = static_cast<const BITMAPCOREHEADER*>(header);
+    if (core->bcSize == sizeof(BITMAPCOREHEADER))
+        return {core->bcWidth, core->bcHeight};
+    if (length < sizeof(BITMAPINFOHEADER))
+        return {0, 0};
+    const auto* info = static_cast<const BITMAPINFOHEADER*>(header);
+    return {info->biWidth, info->biHeight < 0 ? -info->biHeight : info->biHeight}; // top-down rows
+}
+
 void TransparentBitmap::SetTransparentColour(COLORREF colour) {
     transparentColour_ = colour;
     if (bitmap_ && !BuildMask())

@@ -17,6 +17,9 @@ public:
     // False (and empty) when it does not load.
     bool Load(UINT bitmapId);
     void Release();
+    // The size of the program's bitmap `bitmapId`, read from its resource's header without
+    // making a bitmap of it; {0, 0} when the program lacks it.
+    static SIZE ResourceSize(UINT bitmapId);
 
     bool IsEmpty() const { return bitmap_ == nullptr; }
     HBITMAP GetHandle() const { return bitmap_; }
