@@ -8,6 +8,8 @@
 #include "platform/TextResourceLoader.h"
 #include "platform/WideFormat.h"
 #include "resources/ResourceIds.h"
+#include "toolkit/TransparentBitmap.h"
+#include "toolkit/WindowDpi.h"
 
 namespace {
 
@@ -97,8 +99,13 @@ bool CAboutDlg::OnMessage(UINT message, WPARAM, LPARAM) {
 }
 
 bool CAboutDlg::OnInit() {
-    picture = static_cast<HBITMAP>(LoadImageW(Application::Current().instance, MAKEINTRESOURCEW(IDB_ABOUT_PICTURE),
-                                              IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+    // The picture fills the box at 96 DPI; at another scale it is resized to fill it there too.
+    TransparentBitmap source;
+    if (source.Load(IDB_ABOUT_PICTURE)) {
+        const UINT dpi = WindowDpi::Of(window);
+        picture = source.MakeResizedCopy(WindowDpi::Scale(source.GetSize().cx, dpi),
+                                         WindowDpi::Scale(source.GetSize().cy, dpi));
+    }
     if (picture)
         SendDlgItemMessageW(window, IDC_ABOUT_PICTURE, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
 
