@@ -1,6 +1,6 @@
 #pragma once
 // Resizes a picture's pixels smoothly, for a window of a larger (or smaller) scale than the one the
-// picture was made for. Each new pixel takes the mean colour of the part of the picture it covers,
+// picture was made for. Each new pixel takes the mean colour of the area of the picture it covers,
 // as a good stretch of the system does, but the picture's transparent colour is never mixed in:
 // a pixel is either the mean of the opaque colours it covers or transparent, so the edges of a
 // shape do not take on a fringe of the transparent green. Portable: it knows pixels, not bitmaps.

@@ -208,9 +208,9 @@ TEST_F(CheckListTest, TickKeepsItsDrawingInBothLayouts) {
     }
 }
 
-// In a dialog laid out for another DPI the check box takes that scale, and so does the part of
-// an item where a click toggles it: the box 11 pixels wide and 2 of margin at 96 DPI, 17 and 2 at
-// 144. (The box drawn is the visual style's under Wine here, so only the click shows the scale.)
+// In a dialog laid out for another DPI the check box takes that scale, and so does the strip at
+// an item's start where a click toggles it: the box 11 pixels wide and 2 of margin at 96 DPI, 17
+// and 2 at 144. (The box drawn is the visual style's under Wine here, so only the click shows the scale.)
 TEST_F(CheckListTest, ClicksToggleWithinTheBoxAtTheDialogsDpi) {
     struct Case {
         UINT dpi;
