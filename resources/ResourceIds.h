@@ -101,6 +101,15 @@
 #define IDB_REMOVE 271
 #define IDB_ADD 272
 #define IDB_ADD_MEMBERS 273
+// The button images above (not the pictures) come again at 125%, 150% and 200% of their size,
+// drawn at that size for a window of that scale: 20, 24 and 32 pixels for a 16-pixel image, 18 x 13,
+// 21 x 15 and 28 x 20 for previous and next. Each is the 100% image's id plus the offset of its scale.
+#define IDB_OFFSET_125 20000
+#define IDB_OFFSET_150 24000
+#define IDB_OFFSET_200 32000
+#define IDB_AT_125(id) ((id) + IDB_OFFSET_125)
+#define IDB_AT_150(id) ((id) + IDB_OFFSET_150)
+#define IDB_AT_200(id) ((id) + IDB_OFFSET_200)
 
 // Store
 // The store's notice dialog: a warning icon, a message and one button.

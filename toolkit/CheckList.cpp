@@ -5,10 +5,12 @@
 #include "platform/OperatingSystem.h"
 #include "toolkit/ThemeApi.h"
 #include "toolkit/TransparentBitmap.h"
+#include "toolkit/WindowDpi.h"
 #include "resources/ResourceIds.h"
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,11 +28,35 @@ const TransparentBitmap& CheckStrip() {
     (void)loaded;
     return strip;
 }
-int CheckWidth() {
-    return CheckStrip().GetSize().cx / 3;
+
+// The strip for a list at `dpi`: each image the 11 x 11 one scaled to the DPI, and the strip
+// resized smoothly to three of them (so they stay cut at whole pixels). Made at the first list
+// drawn at that DPI and kept, like the strip, for the life of the process; at 96 DPI the strip's own.
+struct StripAt {
+    UINT dpi = 0;
+    HBITMAP bitmap = nullptr;
+    int checkWidth = 0;
+    int checkHeight = 0;
+};
+
+StripAt CheckStripAt(UINT dpi) {
+    static std::vector<StripAt> made; // one for each DPI a list was drawn at: a few at most
+    for (const StripAt& strip : made)
+        if (strip.dpi == dpi)
+            return strip;
+    const TransparentBitmap& own = CheckStrip();
+    StripAt strip{dpi, own.GetHandle(), WindowDpi::Scale(own.GetSize().cx / 3, dpi),
+                  WindowDpi::Scale(own.GetSize().cy, dpi)};
+    if (!own.IsEmpty() && (strip.checkWidth * 3 != own.GetSize().cx || strip.checkHeight != own.GetSize().cy))
+        strip.bitmap = own.MakeResizedCopy(strip.checkWidth * 3, strip.checkHeight);
+    if (strip.bitmap)
+        made.push_back(strip);
+    return strip;
 }
-int CheckHeight() {
-    return CheckStrip().GetSize().cy;
+
+// The width of the check box column of `list`, its margin left out.
+int CheckWidth(HWND list) {
+    return WindowDpi::Scale(CheckStrip().GetSize().cx / 3, WindowDpi::Of(list));
 }
 
 // Draws the theme's check box into `where`. In a right-to-left list the mirrored device context
@@ -127,7 +153,7 @@ void CheckList::InvalidateCheck(int index) const {
     RECT rect{};
     if (!list_ || SendMessageW(list_, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&rect)) == LB_ERR)
         return;
-    rect.right = rect.left + CheckWidth() + 2;
+    rect.right = rect.left + CheckWidth(list_) + 2;
     InvalidateRect(list_, &rect, FALSE);
 }
 
@@ -199,7 +225,7 @@ LRESULT CheckList::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         const int y = static_cast<short>(HIWORD(lParam));
         const int height = static_cast<int>(SendMessageW(list_, LB_GETITEMHEIGHT, 0, 0));
         const int count = static_cast<int>(SendMessageW(list_, LB_GETCOUNT, 0, 0));
-        if (height > 0 && y >= 0 && y < count * height && x < CheckWidth() + 2) {
+        if (height > 0 && y >= 0 && y < count * height && x < CheckWidth(list_) + 2) {
             const int index = static_cast<int>(SendMessageW(list_, LB_GETTOPINDEX, 0, 0)) + y / height;
             if (index < count)
                 Toggle(index);
@@ -275,22 +301,22 @@ void CheckList::DrawItem(const DRAWITEMSTRUCT& item) {
         const int state = GetCheck(index);
 
         if (!DrawThemedCheck(dc, rect, state)) {
-            RECT strip{rect.left, rect.top, rect.left + CheckWidth() + 2, rect.bottom};
+            const StripAt checks = CheckStripAt(WindowDpi::Of(list_));
+            RECT strip{rect.left, rect.top, rect.left + checks.checkWidth + 2, rect.bottom};
             HBRUSH brush = CreateSolidBrush(background);
             FillRect(dc, &strip, brush);
             DeleteObject(brush);
-            const TransparentBitmap& checks = CheckStrip();
-            if (!checks.IsEmpty()) {
+            if (checks.bitmap) {
                 HDC memory = CreateCompatibleDC(dc);
-                HGDIOBJ old = SelectObject(memory, checks.GetHandle());
-                const int y = rect.top + (std::max)(0, (itemHeight - CheckHeight()) / 2) + 1;
+                HGDIOBJ old = SelectObject(memory, checks.bitmap);
+                const int y = rect.top + (std::max)(0, (itemHeight - checks.checkHeight) / 2) + 1;
                 // The strip keeps its drawing in a right-to-left list.
-                BitBlt(dc, rect.left + 1, y, CheckWidth(), CheckHeight(), memory, state * CheckWidth(), 0,
-                       SRCCOPY | NOMIRRORBITMAP);
+                BitBlt(dc, rect.left + 1, y, checks.checkWidth, checks.checkHeight, memory,
+                       state * checks.checkWidth, 0, SRCCOPY | NOMIRRORBITMAP);
                 SelectObject(memory, old);
                 DeleteDC(memory);
             }
-            rect.left += CheckWidth() + 2;
+            rect.left += checks.checkWidth + 2;
         }
 
         SetTextColor(dc, disabled ? kDisabledText
@@ -315,7 +341,7 @@ void CheckList::DrawItem(const DRAWITEMSTRUCT& item) {
         ExtTextOutW(dc, rect.left, y, ETO_OPAQUE, &rect, text.c_str(), static_cast<UINT>(text.size()),
                     nullptr);
     } else {
-        rect.left += CheckWidth() + 2;
+        rect.left += CheckWidth(list_) + 2;
     }
     // A focus change toggles the (exclusive-or) focus rectangle; a full redraw of the focused
     // item draws it anew.

@@ -1,8 +1,13 @@
 #include "toolkit/ImageButton.h"
 
+#include "resources/ResourceIds.h"
 #include "toolkit/WindowDpi.h"
 
 namespace {
+
+// The drawings of a button image, smallest first: an image's id plus the offset is its drawing at
+// 100%, 125%, 150% and 200%.
+constexpr UINT kDrawingOffsets[] = {0, IDB_OFFSET_125, IDB_OFFSET_150, IDB_OFFSET_200};
 
 // Visual-style part and states of a push button.
 constexpr int kPushButtonPart = 1;
@@ -10,6 +15,26 @@ constexpr int kStateNormal = 1, kStateHot = 2, kStatePressed = 3, kStateDisabled
 
 bool ProgramHasBitmap(UINT id) {
     return FindResourceW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), RT_BITMAP) != nullptr;
+}
+
+// The offset of the smallest drawing of `id` that covers `area`, or of its largest one when none
+// does; 0 for an image drawn at 100% only.
+UINT DrawingOffsetFor(UINT id, SIZE area) {
+    UINT chosen = 0;
+    for (UINT offset : kDrawingOffsets) {
+        const SIZE size = TransparentBitmap::ResourceSize(id + offset);
+        if (size.cx == 0)
+            continue;
+        chosen = offset;
+        if (size.cx >= area.cx && size.cy >= area.cy)
+            break;
+    }
+    return chosen;
+}
+
+// The drawing of `id` at `offset`, or its 100% one when it has no such drawing (0 stays 0).
+UINT DrawingOf(UINT id, UINT offset) {
+    return id != 0 && offset != 0 && ProgramHasBitmap(id + offset) ? id + offset : id;
 }
 
 void Line(HDC dc, int x0, int y0, int x1, int y1) {
@@ -44,8 +69,9 @@ bool ImageButton::LoadImages(UINT normalId, UINT disabledId) {
     normalImageId_ = ProgramHasBitmap(normalId) ? normalId : 0;
     disabledImageId_ =
         normalImageId_ != 0 && disabledId != 0 && ProgramHasBitmap(disabledId) ? disabledId : 0;
+    imageSize_ = TransparentBitmap::ResourceSize(normalImageId_);
     if (button_)
-        InvalidateRect(button_, nullptr, TRUE);
+        FitToDpi();
     return normalImageId_ != 0 && (disabledId == 0 || disabledImageId_ != 0);
 }
 
@@ -64,22 +90,36 @@ bool ImageButton::Attach(HWND dialog, HWND button) {
     previousProcedure_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ImageButton::WindowProcedure)));
 
-    Rescale();
+    FitToDpi();
     return true;
 }
 
 void ImageButton::Rescale() {
-    if (!button_)
-        return;
+    if (button_)
+        FitToDpi();
+}
+
+void ImageButton::FitToDpi() {
     const UINT dpi = WindowDpi::Of(dialog_);
-    const int width = WindowDpi::Scale(buttonWidth, dpi), height = WindowDpi::Scale(buttonHeight, dpi);
-    RECT box{0, 0, imageBoxWidth - 4, imageBoxHeight - 4};
-    WindowDpi::MapDialogUnits(dialog_, box);
-    imageWidth_ = box.right;
-    imageHeight_ = box.bottom;
+    const int width = WindowDpi::Scale(buttonWidth, dpi);
+    const int height = WindowDpi::Scale(buttonHeight, dpi);
+    // The image at its own size for the DPI, not a box of dialog units: the image is drawn at
+    // the size it was made for, so at the scales it has a drawing of no pixel is stretched.
+    imageWidth_ = WindowDpi::Scale(imageSize_.cx, dpi);
+    imageHeight_ = WindowDpi::Scale(imageSize_.cy, dpi);
     imageLeft_ = (width - imageWidth_) / 2;
     imageTop_ = (height - imageHeight_) / 2;
-    SetWindowPos(button_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOZORDER);
+
+    const UINT offset =
+        normalImageId_ != 0 ? DrawingOffsetFor(normalImageId_, {imageWidth_, imageHeight_}) : 0;
+    drawnNormalId_ = DrawingOf(normalImageId_, offset);
+    drawnDisabledId_ = DrawingOf(disabledImageId_, offset);
+    drawnSize_ = TransparentBitmap::ResourceSize(drawnNormalId_);
+    // Read again, in the drawings just picked, when next drawn.
+    normalImage_.Release();
+    disabledImage_.Release();
+
+    SetWindowPos(button_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
     InvalidateRect(button_, nullptr, TRUE);
 }
 
@@ -200,11 +240,11 @@ void ImageButton::Draw(const DRAWITEMSTRUCT& item) {
     }
 
     if (disabled)
-        Image(disabledImage_, disabledImageId_).Draw(dc, imageLeft_, imageTop_, imageWidth_, imageHeight_);
+        Image(disabledImage_, drawnDisabledId_).Draw(dc, imageLeft_, imageTop_, imageWidth_, imageHeight_);
     else if (selected)
-        Image(normalImage_, normalImageId_).Draw(dc, imageLeft_, imageTop_ + 1, imageWidth_, imageHeight_);
+        Image(normalImage_, drawnNormalId_).Draw(dc, imageLeft_, imageTop_ + 1, imageWidth_, imageHeight_);
     else
-        Image(normalImage_, normalImageId_).Draw(dc, imageLeft_, imageTop_, imageWidth_, imageHeight_);
+        Image(normalImage_, drawnNormalId_).Draw(dc, imageLeft_, imageTop_, imageWidth_, imageHeight_);
 
     if (focused)
         DrawFocusRect(dc, &imageRect);

@@ -496,6 +496,276 @@ def icon_previous():
     return mirrored(icon_next())
 
 
+# ---- The button images at larger sizes ------------------------------------------------------
+# A 16 x 16 image blown up pixel by pixel looks blocky at 125% and 150% (each pixel becomes one or
+# two) and coarse at 200%. So the button images are drawn a second time from shapes: circles,
+# polygons, rectangles and strokes, given in the pixel units of the 100% image (x right, y down,
+# a pixel being the square from (x, y) to (x + 1, y + 1)) and laid on the pixels of the larger
+# image. A shape's outline is worked out on those pixels, so it stays one pixel wide (two at 200%)
+# like the outlines of the small images, and every edge stays sharp: a pixel is the shape's or
+# transparent, never a blend with the transparent colour.
+SCALES = (125, 150, 200)
+
+
+def scaled_size(pixels, percent):
+    """The size at `percent`, rounded half up as the program rounds a size it scales (MulDiv)."""
+    return (pixels * percent + 50) // 100
+
+
+def rect(x0, y0, x1, y1):
+    """The rectangle from (x0, y0) to (x1, y1), the far edges left out."""
+    return lambda x, y: x0 <= x < x1 and y0 <= y < y1
+
+
+def circle(cx, cy, r):
+    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+
+def polygon(points):
+    """Inside the polygon by the even-odd rule."""
+    def inside(x, y):
+        result = False
+        for (ax, ay), (bx, by) in zip(points, points[1:] + points[:1]):
+            if (ay > y) != (by > y) and x < ax + (y - ay) * (bx - ax) / (by - ay):
+                result = not result
+        return result
+    return inside
+
+
+def stroke(points, width):
+    """A line through `points`, `width` wide, with round ends and joints."""
+    def distance(x, y, a, b):
+        (ax, ay), (bx, by) = a, b
+        dx, dy = bx - ax, by - ay
+        t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy or 1)))
+        return math.hypot(x - ax - t * dx, y - ay - t * dy)
+    return lambda x, y: min(distance(x, y, a, b) for a, b in zip(points, points[1:])) <= width / 2
+
+
+def union(*shapes):
+    return lambda x, y: any(s(x, y) for s in shapes)
+
+
+def arc(cx, cy, r, start, end, steps=24):
+    """Points on a circle from angle `start` to `end`, in degrees clockwise from the right."""
+    return [(cx + r * math.cos(math.radians(start + (end - start) * i / steps)),
+             cy + r * math.sin(math.radians(start + (end - start) * i / steps))) for i in range(steps + 1)]
+
+
+def rounded_top(x0, y0, x1, y1, r):
+    """Shoulders: a rectangle whose top corners are rounded."""
+    corners = union(circle(x0 + r, y0 + r, r), circle(x1 - r, y0 + r, r))
+    return union(rect(x0, y0 + r, x1, y1), rect(x0 + r, y0, x1 - r, y1),
+                 lambda x, y: y < y0 + r and corners(x, y))
+
+
+def star(cx, cy, outer, inner):
+    """A five-pointed star, one point up."""
+    return polygon([(cx + (outer if i % 2 == 0 else inner) * math.sin(math.radians(36 * i)),
+                     cy - (outer if i % 2 == 0 else inner) * math.cos(math.radians(36 * i)))
+                    for i in range(10)])
+
+
+class Drawing:
+    """A picture of base_w x base_h pixels drawn at w x h from shapes in the base pixel units."""
+
+    def __init__(self, base_w, base_h, w, h):
+        self.canvas = Canvas(w, h)
+        self.kx, self.ky = w / base_w, h / base_h
+        # The outlines of the small images are one pixel wide: one pixel still up to 150%, two at
+        # 200%, where one would look thin beside the doubled shapes.
+        self.outline = 1 if min(self.kx, self.ky) < 1.75 else 2
+
+    def mask(self, shape):
+        """The pixels whose centres lie in `shape`."""
+        c = self.canvas
+        return [[shape((x + 0.5) / self.kx, (y + 0.5) / self.ky) for x in range(c.w)] for y in range(c.h)]
+
+    def fill(self, shape, colour, edge=DARK):
+        """Paints `shape` in `colour` (or colour(x, y) in base units) inside an outline of `edge`."""
+        c = self.canvas
+        inside = self.mask(shape)
+        interior = inside
+        for _ in range(self.outline if edge else 0):
+            interior = [[interior[y][x] and all(
+                0 <= x + dx < c.w and 0 <= y + dy < c.h and interior[y + dy][x + dx]
+                for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))) for x in range(c.w)] for y in range(c.h)]
+        for y in range(c.h):
+            for x in range(c.w):
+                if not inside[y][x]:
+                    continue
+                if not interior[y][x]:
+                    c.px[y][x] = edge
+                else:
+                    c.px[y][x] = colour((x + 0.5) / self.kx, (y + 0.5) / self.ky) if callable(colour) else colour
+
+    def hline(self, x0, x1, y, colour):
+        """A printed line from x0 to x1 along row y, as thick as an outline, on whole pixels."""
+        top = int(y * self.ky + 0.5)
+        self.canvas.rect(int(x0 * self.kx + 0.5), top, int(x1 * self.kx + 0.5) - 1, top + self.outline - 1,
+                         colour)
+
+
+def draw_person(d, x0, top, bottom, width, head_r, body):
+    """Head and shoulders from `top` to `bottom`: a head of radius head_r over the shoulders."""
+    d.fill(rounded_top(x0, top + 2 * head_r, x0 + width, bottom, width / 4), body)
+    d.fill(circle(x0 + width / 2, top + head_r, head_r), SKIN)
+
+
+def draw_sheet(d, x0, y0, x1, y1, lines):
+    d.fill(rect(x0, y0, x1, y1), PAPER)
+    for y in lines:
+        d.hline(x0 + 2, x1 - 2, y, GREY)
+
+
+def draw_book(d, x0, y0, x1, y1):
+    d.fill(rect(x0, y0, x1, y1), NAVY)
+    d.fill(rect(x0 + 2, y0 + 1, x1 - 1, y1 - 1), BLUE, edge=None)
+    d.fill(rect(x0 + 2, y0 + 2, x1 - 1, y0 + 4), PAPER, edge=None)
+
+
+def draw_star(d):
+    d.fill(star(12.5, 3.7, 3.7, 1.8), YELLOW)
+
+
+def shapes_help(d):
+    d.fill(circle(8, 8, 8), BLUE)
+    hook = arc(8, 5.5, 2, 180, 405) + [(8, 8.3), (8, 9.2)]
+    d.fill(stroke(hook, 2), WHITE, edge=None)
+    d.fill(circle(8, 12, 1.1), WHITE, edge=None)
+
+
+def shapes_new_entry(d):
+    draw_person(d, 0, 2, 15, 12, 3.5, BLUE)
+    draw_star(d)
+
+
+def shapes_new_group(d):
+    d.fill(rounded_top(0, 7, 8, 12, 2), NAVY)
+    d.fill(circle(4, 4.5, 2.5), SKIN)
+    draw_person(d, 5, 6, 16, 8, 2.5, BLUE)
+    draw_star(d)
+
+
+def shapes_edit(d):
+    draw_sheet(d, 1, 1, 12, 16, (4, 6, 8, 10, 12))
+    tip, end = (6.3, 10.7), (15.4, 1.6)
+    length = math.hypot(end[0] - tip[0], end[1] - tip[1])
+    ax, ay = (end[0] - tip[0]) / length, (end[1] - tip[1]) / length    # along the pencil
+    nx, ny = -ay, ax                                                    # across it
+    w = 1.7
+
+    def at(t, s):
+        return (tip[0] + ax * t + nx * s, tip[1] + ay * t + ny * s)
+
+    def colour(x, y):
+        t = (x - tip[0]) * ax + (y - tip[1]) * ay
+        return DARK if t < 1.3 else SKIN if t < 3 else YELLOW if t < length - 2.4 else RED
+    d.fill(polygon([tip, at(3, w), at(length, w), at(length, -w), at(3, -w)]), colour)
+
+
+def shapes_delete(d):
+    d.fill(union(stroke([(3, 3), (13, 13)], 3.8), stroke([(13, 3), (3, 13)], 3.8)), RED)
+
+
+def shapes_menu(d):
+    for y in (1, 5, 9):
+        d.fill(rect(1, y, 15, y + 3), PAPER)
+    d.fill(polygon([(4, 12), (12, 12), (8, 16)]), DARK, edge=None)
+
+
+def shapes_copy_to_target(d):
+    draw_sheet(d, 0, 0, 8, 11, (3, 5, 7))
+    draw_book(d, 8, 5, 16, 16)
+    d.fill(polygon([(4, 8), (9, 8), (9, 6), (13, 9.5), (9, 13), (9, 11), (4, 11)]), GREEN)
+
+
+def shapes_add_members(d):
+    d.fill(rounded_top(0, 6, 8, 11, 2), NAVY)
+    d.fill(circle(4, 3.5, 2.5), SKIN)
+    d.fill(rounded_top(4, 10, 12, 15, 2), BLUE)
+    d.fill(circle(8, 7.5, 2.5), SKIN)
+    d.fill(union(rect(9, 11, 16, 14), rect(11, 9, 14, 16)), GREEN)
+
+
+def shapes_add(d):
+    d.fill(union(rect(2, 6, 14, 10), rect(6, 2, 10, 14)), GREEN)
+
+
+def shapes_remove(d):
+    d.fill(rect(2, 6, 14, 10), RED)
+
+
+def shapes_show_member(d):
+    draw_person(d, 0, 3, 16, 12, 3.5, BLUE)
+    d.fill(stroke([(13.3, 5.6), (15, 7.3)], 2), BROWN)
+    d.fill(circle(11, 3.1, 3.1), LIGHT_BLUE)
+    d.fill(circle(10, 2, 0.8), WHITE, edge=None)
+
+
+def arrow_up(flip):
+    points = [(8, 2), (14, 8), (11, 8), (11, 14), (5, 14), (5, 8), (2, 8)]
+    return polygon([(x, 16 - y) if flip else (x, y) for x, y in points])
+
+
+def shapes_up(d):
+    d.fill(arrow_up(False), BLUE)
+
+
+def shapes_down(d):
+    d.fill(arrow_up(True), BLUE)
+
+
+def shapes_browse(d):
+    d.fill(polygon([(0, 4), (1, 3), (6, 3), (7, 5), (14, 5), (14, 14), (0, 14)]), BROWN)
+    d.fill(polygon([(3, 7), (16, 7), (14, 14), (1, 14)]), YELLOW)
+
+
+def arrow_right(mirror):
+    points = [(1, 3), (7, 3), (7, 0), (12, 5), (7, 10), (7, 7), (1, 7)]
+    return polygon([(14 - x, y) if mirror else (x, y) for x, y in points])
+
+
+def shapes_next(d):
+    d.fill(arrow_right(False), BLUE)
+
+
+def shapes_previous(d):
+    d.fill(arrow_right(True), BLUE)
+
+
+# The 100% image's file (in BITMAPS) and its drawing from shapes.
+SCALED_BUTTON_IMAGES = [
+    ("help.bmp", shapes_help),
+    ("new-entry.bmp", shapes_new_entry),
+    ("new-group.bmp", shapes_new_group),
+    ("edit.bmp", shapes_edit),
+    ("delete.bmp", shapes_delete),
+    ("menu.bmp", shapes_menu),
+    ("copy-to-target.bmp", shapes_copy_to_target),
+    ("add-members.bmp", shapes_add_members),
+    ("add.bmp", shapes_add),
+    ("remove.bmp", shapes_remove),
+    ("show-member.bmp", shapes_show_member),
+    ("move-up.bmp", shapes_up),
+    ("move-down.bmp", shapes_down),
+    ("browse.bmp", shapes_browse),
+    ("previous.bmp", shapes_previous),
+    ("next.bmp", shapes_next),
+]
+
+
+def scaled_name(name, width):
+    """edit.bmp at 24 pixels wide: edit-24.bmp."""
+    return "%s-%d.bmp" % (name[:-len(".bmp")], width)
+
+
+def draw_scaled(shapes, base, percent):
+    d = Drawing(base.w, base.h, scaled_size(base.w, percent), scaled_size(base.h, percent))
+    shapes(d)
+    return d.canvas
+
+
 def check_strip():
     """Three 11 x 11 boxes side by side: unchecked, checked, and the third (grey) state."""
     c = Canvas(33, 11, WHITE)
@@ -707,6 +977,15 @@ def main():
         write_bmp(picture, name)
         if disabled:
             write_bmp(greyed(picture), disabled[1])
+    drawings = {name: (draw, disabled) for _, name, draw, disabled in BITMAPS}
+    for name, shapes in SCALED_BUTTON_IMAGES:
+        draw, disabled = drawings[name]
+        base = draw()
+        for percent in SCALES:
+            picture = draw_scaled(shapes, base, percent)
+            write_bmp(picture, scaled_name(name, picture.w))
+            if disabled:
+                write_bmp(greyed(picture), scaled_name(disabled[1], picture.w))
 
 
 if __name__ == "__main__":

@@ -225,4 +225,22 @@ TEST_F(CheckListTest, TickKeepsItsDrawingInBothLayouts) {
     }
 }
 
+// In a dialog laid out for another DPI the check box takes that scale, and so does the strip at
+// an item's start where a click toggles it: the box 11 pixels wide and 2 of margin at 96 DPI, 17
+// and 2 at 144. (The box drawn is the visual style's under Wine here, so only the click shows the scale.)
+TEST_F(CheckListTest, ClicksToggleWithinTheBoxAtTheDialogsDpi) {
+    struct Case {
+        UINT dpi;
+        int boxWidth;
+    };
+    for (const Case c : {Case{96, 11}, Case{144, 17}}) {
+        WindowDpi::Record(dialog.Window(), c.dpi, {WindowDpi::Scale(6, c.dpi), WindowDpi::Scale(13, c.dpi)});
+        checks.SetCheck(0, 0);
+        Click(c.boxWidth + 1, itemHeight / 2);
+        EXPECT_EQ(checks.GetCheck(0), 1) << c.dpi << " DPI: a click in the box's margin toggles";
+        Click(c.boxWidth + 2, itemHeight / 2);
+        EXPECT_EQ(checks.GetCheck(0), 1) << c.dpi << " DPI: a click right of the margin only selects";
+    }
+}
+
 } // namespace

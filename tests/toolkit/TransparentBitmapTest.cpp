@@ -1,7 +1,11 @@
 #include "resources/ResourceIds.h"
+#include "tests/toolkit/TestDialog.h"
 #include "toolkit/TransparentBitmap.h"
+#include "toolkit/WindowDpi.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -87,6 +91,89 @@ TEST(TransparentBitmap, LeavesTheTransparentPixelsUntouched) {
         }
         EXPECT_GT(transparent, 0) << "bitmap " << c.id << " has transparent pixels";
         EXPECT_EQ(GetPixel(canvas.Dc(), 3, 3), kBackground) << "nothing drawn outside";
+    }
+}
+
+// Drawn at 150%, the help image (dark grey, blue and white on the transparent colour) is resized
+// smoothly: some pixels take a blend of its colours, none takes in the transparent green (every
+// mean of the image's colours has no more green than blue), its transparent corners show the
+// background and nothing is drawn outside its 24 x 24 pixels.
+TEST(TransparentBitmap, DrawsAnotherSizeSmoothlyWithoutTheTransparentColour) {
+    TransparentBitmap bitmap;
+    ASSERT_TRUE(bitmap.Load(IDB_HELP));
+    std::set<COLORREF> own;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            own.insert(SourcePixel(bitmap, x, y));
+    Canvas canvas(32, 32);
+    bitmap.Draw(canvas.Dc(), 4, 4, 24, 24);
+
+    int blends = 0, greenish = 0, outside = 0;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const COLORREF c = GetPixel(canvas.Dc(), x, y);
+            if (x < 4 || y < 4 || x >= 28 || y >= 28) {
+                outside += c != kBackground;
+                continue;
+            }
+            if (c == kBackground)
+                continue;
+            blends += own.count(c) == 0;
+            greenish += GetGValue(c) > GetBValue(c);
+        }
+    }
+    EXPECT_GT(blends, 0) << "resized smoothly, not by picking pixels";
+    EXPECT_EQ(greenish, 0) << "the transparent colour mixed in";
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(GetPixel(canvas.Dc(), 4, 4), kBackground) << "a transparent corner";
+}
+
+// A resized copy (for a static control, or a strip cut by hand) has the size asked for and keeps
+// the transparent colour where the picture is transparent.
+TEST(TransparentBitmap, MakesAResizedCopy) {
+    TransparentBitmap bitmap;
+    EXPECT_EQ(bitmap.MakeResizedCopy(8, 8), nullptr) << "nothing loaded";
+    ASSERT_TRUE(bitmap.Load(IDB_HELP));
+    HBITMAP copy = bitmap.MakeResizedCopy(24, 24);
+    ASSERT_NE(copy, nullptr);
+    BITMAP info{};
+    GetObjectW(copy, sizeof info, &info);
+    EXPECT_EQ(info.bmWidth, 24);
+    EXPECT_EQ(info.bmHeight, 24);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, copy);
+    EXPECT_EQ(GetPixel(dc, 0, 0), kTransparent);
+    EXPECT_NE(GetPixel(dc, 12, 12), kTransparent);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(copy);
+}
+
+// A picture painted at its placeholder takes the dialog's scale: the 38-pixel banner is 57 pixels
+// in a dialog laid out for 144 DPI, 38 in one at 96.
+TEST(TransparentBitmap, PaintsAtThePlaceholderAtTheDialogsDpi) {
+    TransparentBitmap banner;
+    ASSERT_TRUE(banner.Load(IDB_GROUP_BANNER));
+    for (const UINT dpi : {96u, 144u}) {
+        toolkit_test::TestDialog dialog;
+        WindowDpi::Record(dialog.Window(), dpi, {WindowDpi::Scale(6, dpi), WindowDpi::Scale(13, dpi)});
+        HWND placeholder = dialog.Item(toolkit_test::kPlaceholderId);
+        ShowWindow(placeholder, SW_HIDE);
+        UpdateWindow(dialog.Window());
+        banner.PaintAt(dialog.Window(), placeholder);
+
+        RECT place{};
+        GetWindowRect(placeholder, &place);
+        MapWindowPoints(nullptr, dialog.Window(), reinterpret_cast<POINT*>(&place), 2);
+        HDC dc = GetDC(dialog.Window());
+        // The banner is a pale panel with a blue rim, on the dialog's grey: the last pixel of its
+        // drawn rim's row, and the one after it, in the middle of its height.
+        const int size = WindowDpi::Scale(38, dpi);
+        const COLORREF rim = GetPixel(dc, place.left + size - 1, place.top + size / 2);
+        const COLORREF after = GetPixel(dc, place.left + size, place.top + size / 2);
+        ReleaseDC(dialog.Window(), dc);
+        EXPECT_GT(GetBValue(rim), GetRValue(rim) + 60) << dpi << " DPI: the banner's blue rim at its edge";
+        EXPECT_EQ(after, GetSysColor(COLOR_BTNFACE)) << dpi << " DPI: nothing drawn past the banner";
     }
 }
 

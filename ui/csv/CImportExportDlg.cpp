@@ -66,11 +66,9 @@ int ListOf(int editId) {
     return editId == IDC_CSV_CUSTOM_RECORD_DELIMITER ? IDC_CSV_RECORD_DELIMITER : IDC_CSV_FIELD_DELIMITER;
 }
 
-// The image buttons are 24 x 25 pixels, their image area 14 x 13 dialog units.
+// The image buttons are 24 x 25 pixels at 96 DPI.
 constexpr int kButtonWidth = 24;
 constexpr int kButtonHeight = 25;
-constexpr int kImageBoxWidth = 14;
-constexpr int kImageBoxHeight = 13;
 
 // The mode's browse options: an import's file is checked when it is read; an export may name a
 // new file but never a read-only one. The open form serves both, so that the export's own
@@ -306,8 +304,6 @@ void CImportExportDlg::SetUpButtons() {
         b.button.LoadImages(b.normal, b.disabled);
         b.button.buttonWidth = kButtonWidth;
         b.button.buttonHeight = kButtonHeight;
-        b.button.imageBoxWidth = kImageBoxWidth;
-        b.button.imageBoxHeight = kImageBoxHeight;
         b.button.Attach(window, b.controlId);
     }
 }

@@ -50,14 +50,10 @@ constexpr int kMailboxMaximum = 999;
 constexpr size_t kRequiredReadChars = 259;
 constexpr DWORD kProfileFolderChars = 260;
 
-// The help button is drawn like the main window's; previous and next keep their 14 x 10 images
-// unstretched in a button of the same size.
+// The help button is drawn like the main window's; previous and next show their 14 x 10 images
+// in a button of the same size (pixels at 96 DPI).
 constexpr int kButtonWidth = 21;
 constexpr int kButtonHeight = 22;
-constexpr int kHelpImageBoxWidth = 14;
-constexpr int kHelpImageBoxHeight = 13;
-constexpr int kStepImageBoxWidth = 13;
-constexpr int kStepImageBoxHeight = 10;
 
 // MessageBeep's simple beep, as the character filter gives for a refused character.
 constexpr UINT kSimpleBeep = 0xFFFFFFFF;
@@ -201,17 +197,14 @@ void CPhonebookEntryDlg::SetUpButtons() {
     struct {
         ImageButton& button;
         int controlId;
-        int boxWidth, boxHeight;
     } const buttons[] = {
-        {helpButton_, IDC_ENTRY_HELP, kHelpImageBoxWidth, kHelpImageBoxHeight},
-        {previousButton_, IDC_ENTRY_PREVIOUS, kStepImageBoxWidth, kStepImageBoxHeight},
-        {nextButton_, IDC_ENTRY_NEXT, kStepImageBoxWidth, kStepImageBoxHeight},
+        {helpButton_, IDC_ENTRY_HELP},
+        {previousButton_, IDC_ENTRY_PREVIOUS},
+        {nextButton_, IDC_ENTRY_NEXT},
     };
     for (const auto& b : buttons) {
         b.button.buttonWidth = kButtonWidth;
         b.button.buttonHeight = kButtonHeight;
-        b.button.imageBoxWidth = b.boxWidth;
-        b.button.imageBoxHeight = b.boxHeight;
         b.button.Attach(window, b.controlId);
     }
     // The owner-drawn help button shows no text, but its text names it to screen readers.

@@ -8,6 +8,7 @@
 #include "platform/TextResourceLoader.h"
 #include "platform/WideFormat.h"
 #include "resources/ResourceIds.h"
+#include "toolkit/TransparentBitmap.h"
 #include "toolkit/WindowDpi.h"
 
 namespace {
@@ -97,11 +98,25 @@ bool CAboutDlg::OnMessage(UINT message, WPARAM, LPARAM) {
     }
 }
 
-bool CAboutDlg::OnInit() {
-    picture = static_cast<HBITMAP>(LoadImageW(Application::Current().instance, MAKEINTRESOURCEW(IDB_ABOUT_PICTURE),
-                                              IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+void CAboutDlg::ShowPicture() {
+    // The picture fills the box at 96 DPI; at another scale it is resized to fill it there too.
+    HBITMAP made = nullptr;
+    TransparentBitmap source;
+    if (source.Load(IDB_ABOUT_PICTURE)) {
+        const UINT dpi = WindowDpi::Of(window);
+        made = source.MakeResizedCopy(WindowDpi::Scale(source.GetSize().cx, dpi),
+                                      WindowDpi::Scale(source.GetSize().cy, dpi));
+    }
+    if (!made)
+        return; // the picture there is kept
+    SendDlgItemMessageW(window, IDC_ABOUT_PICTURE, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(made));
     if (picture)
-        SendDlgItemMessageW(window, IDC_ABOUT_PICTURE, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
+        DeleteObject(picture);
+    picture = made;
+}
+
+bool CAboutDlg::OnInit() {
+    ShowPicture();
 
     SetWindowTextW(window, LoadText(TextId::AboutCaption).c_str());
     const std::wstring title = LoadText(TextId::AboutTitle);
@@ -188,6 +203,7 @@ void CAboutDlg::OnDpiChanged() {
             DeleteObject(*font);
         *font = nullptr;
     }
+    ShowPicture();
     wchar_t title[512] = {};
     GetDlgItemTextW(window, IDC_ABOUT_TITLE, title, 512);
     FitTitleHeight(title);

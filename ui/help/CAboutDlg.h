@@ -32,6 +32,8 @@ protected:
 private:
     bool OnInit() override;
     void OnDpiChanged() override;
+    // The picture, resized to the box's DPI, replacing the one shown.
+    void ShowPicture();
     void OnCommand(int id, int code) override;
     HBRUSH OnColor(UINT message, HDC dc, HWND control) override;
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

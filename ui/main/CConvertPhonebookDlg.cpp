@@ -10,8 +10,6 @@ namespace {
 
 constexpr int kButtonWidth = 21;
 constexpr int kButtonHeight = 22;
-constexpr int kImageBoxWidth = 14;
-constexpr int kImageBoxHeight = 13;
 
 void SetText(HWND window, int controlId, unsigned textId) {
     SetDlgItemTextW(window, controlId, TextResourceLoader::LoadStringW(textId).c_str());
@@ -43,8 +41,6 @@ bool CConvertPhonebookDlg::OnInit() {
     helpButton.LoadImages(IDB_HELP, 0);
     helpButton.buttonWidth = kButtonWidth;
     helpButton.buttonHeight = kButtonHeight;
-    helpButton.imageBoxWidth = kImageBoxWidth;
-    helpButton.imageBoxHeight = kImageBoxHeight;
     helpButton.Attach(window, IDC_CONVERT_HELP);
     return false; // the focus goes to yes when the prompt is first activated
 }

@@ -27,8 +27,6 @@ constexpr int kSearchTextLimit = 100;
 constexpr int kColumnMargin = 24;
 constexpr int kButtonWidth = 21;
 constexpr int kButtonHeight = 22;
-constexpr int kImageBoxWidth = 14;
-constexpr int kImageBoxHeight = 13;
 
 struct ButtonSpec {
     int controlId;
@@ -94,8 +92,6 @@ void MainWindowFrame::Initialize(HWND window, UINT templateId) {
         buttons[i].LoadImages(kButtons[i].normalImage, kButtons[i].disabledImage);
         buttons[i].buttonWidth = kButtonWidth;
         buttons[i].buttonHeight = kButtonHeight;
-        buttons[i].imageBoxWidth = kImageBoxWidth;
-        buttons[i].imageBoxHeight = kImageBoxHeight;
         buttons[i].Attach(window, kButtons[i].controlId);
     }
 
