@@ -185,6 +185,28 @@ void TurnOffSystemDialogScaling(HWND dialog) {
         set(dialog, kDisableAllDialogDpiChanges, kDisableAllDialogDpiChanges);
 }
 
+// Nothing of a shown dialog is painted while it is laid out again (each control moved in a new
+// font would paint itself at once, several times over); all of it is painted once at the end. A
+// dialog not shown yet is left alone: turning its drawing back on would mark it visible.
+class RedrawOff {
+public:
+    explicit RedrawOff(HWND window) : window_(IsWindowVisible(window) ? window : nullptr) {
+        if (window_)
+            SendMessageW(window_, WM_SETREDRAW, FALSE, 0);
+    }
+    ~RedrawOff() {
+        if (!window_)
+            return;
+        SendMessageW(window_, WM_SETREDRAW, TRUE, 0);
+        RedrawWindow(window_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_FRAME);
+    }
+    RedrawOff(const RedrawOff&) = delete;
+    RedrawOff& operator=(const RedrawOff&) = delete;
+
+private:
+    HWND window_;
+};
+
 } // namespace
 
 DialogDpiLayout::~DialogDpiLayout() {
@@ -246,7 +268,7 @@ RECT DialogDpiLayout::ToPixels(const RECT& units) const {
             top + MulDiv(units.bottom - units.top, baseUnits_.cy, 8)};
 }
 
-bool DialogDpiLayout::Apply(UINT dpi, bool resize) {
+bool DialogDpiLayout::Place(UINT dpi, bool resize) {
     if (!dialog_ || items_.empty() || dpi == 0)
         return false;
     LOGFONTW face = face_;
@@ -297,13 +319,19 @@ bool DialogDpiLayout::Apply(UINT dpi, bool resize) {
     for (const Item& item : items_)
         if (IsWindow(item.control))
             SendMessageW(item.control, WindowDpi::kDpiChangedAfterParent, 0, 0);
-    RedrawWindow(dialog_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_FRAME);
     return true;
 }
 
+bool DialogDpiLayout::Apply(UINT dpi, bool resize) {
+    const RedrawOff off(dialog_);
+    return Place(dpi, resize);
+}
+
 void DialogDpiLayout::OnDpiChanged(WPARAM wParam, LPARAM lParam) {
+    // One paint at the end: the window's new size would otherwise be painted at the old DPI first.
+    const RedrawOff off(dialog_);
     if (const auto* suggested = reinterpret_cast<const RECT*>(lParam))
         SetWindowPos(dialog_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-    Apply(HIWORD(wParam) ? HIWORD(wParam) : LOWORD(wParam), false);
+    Place(HIWORD(wParam) ? HIWORD(wParam) : LOWORD(wParam), false);
 }

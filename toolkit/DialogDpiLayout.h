@@ -49,6 +49,9 @@ private:
         RECT dialogUnits; // left, top, right, bottom
     };
 
+    // Apply's work, with the dialog's painting left to the caller.
+    bool Place(UINT dpi, bool resize);
+
     HWND dialog_ = nullptr;
     UINT dpi_ = 0;
     SIZE baseUnits_{};

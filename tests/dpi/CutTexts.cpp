@@ -1,5 +1,7 @@
 #include "tests/dpi/CutTexts.h"
 
+#include "text/Utf8.h"
+
 #include <cwchar>
 
 namespace dpi_test {
@@ -12,13 +14,9 @@ constexpr int kPushButtonInset = 3;
 // A check box's mark is 12 pixels at 96 DPI, plus one, whatever the font.
 constexpr int kCheckMarkAt96 = 12;
 
+// The program's one text layer, for the failure messages (wchar_t is UTF-16 on Windows).
 std::string Utf8(const std::wstring& text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string out(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), size, nullptr,
-                        nullptr);
-    return out;
+    return text::ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
 }
 
 std::wstring TextOf(HWND control) {

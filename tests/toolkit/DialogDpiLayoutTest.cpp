@@ -121,6 +121,9 @@ TEST_F(DialogDpiLayoutTest, ThereAndBackAgainEndsWhereItStartedAtTheSuggestedRec
         SCOPED_TRACE(t.name);
         HWND dialog = Make(t.id);
         ASSERT_NE(dialog, nullptr);
+        // Shown, as a window a person moves to another monitor is: its painting is held back
+        // while it is laid out, and must come back.
+        ShowWindow(dialog, SW_SHOWNOACTIVATE);
         const std::vector<ControlPlace> made = Places(dialog);
         const RECT start = WindowRect(dialog);
         DialogDpiLayout layout;
@@ -152,6 +155,8 @@ TEST_F(DialogDpiLayoutTest, ThereAndBackAgainEndsWhereItStartedAtTheSuggestedRec
         const RECT back = WindowRect(dialog);
         EXPECT_TRUE(EqualRect(&back, &start));
         EXPECT_EQ(Places(dialog), made);
+        EXPECT_TRUE(IsWindowVisible(dialog));
+        EXPECT_TRUE(GetUpdateRect(dialog, nullptr, FALSE)) << "painted anew once laid out";
         DestroyWindow(dialog);
     }
 }
@@ -171,6 +176,7 @@ TEST_F(DialogDpiLayoutTest, ADialogOpensAtItsOwnersDpi) {
     DialogDpiLayout layout;
     ASSERT_TRUE(layout.Attach(dialog, GetModuleHandleW(nullptr), IDD_ENTRY_EDITOR));
     EXPECT_EQ(layout.Dpi(), system * 3 / 2);
+    EXPECT_FALSE(IsWindowVisible(dialog)) << "laid out before it is shown, it stays hidden until then";
     EXPECT_EQ(FontHeightOf(GetDlgItem(dialog, IDOK)), WindowDpi::FontHeight(8, system * 3 / 2));
     EXPECT_NE(FontHeightOf(GetDlgItem(dialog, IDOK)), referenceFont);
     // The dialog itself takes the template's size at the owner's DPI.
