@@ -1,7 +1,5 @@
 #include "toolkit/CheckList.h"
 
-#include "toolkit/WindowDpi.h"
-
 #include "platform/OperatingSystem.h"
 #include "toolkit/ThemeApi.h"
 #include "toolkit/TransparentBitmap.h"

@@ -66,20 +66,21 @@ TEST_P(DpiLayoutTest, MainWindow) {
 }
 
 // The pictures come in 16, 24 and 32 pixels; a button draws the one of its DPI in an area of that
-// size, inside the button. Read-only, as the fax driver starts it, the window has all its buttons.
+// size, inside the button, and the picture it draws is the one made for that size. Read-only, as the fax driver starts it, the window has all its buttons.
 TEST_P(DpiLayoutTest, MainWindowImagesScaleWithTheDpi) {
     MakeBook({L"Alice"});
     model->ClosePhonebook();
     auto main = StartMain(true);
     ASSERT_NE(main->window, nullptr);
     const int side = MulDiv(kImageSideAt96, static_cast<int>(ProcessDpi()), USER_DEFAULT_SCREEN_DPI);
-    std::map<int, std::pair<int, int>> areas, expected; // by control id: width, height
+    std::map<int, std::pair<int, int>> areas, drawn, expected; // by control id: width, height
     std::vector<int> cutting; // the buttons that cut their image
     for (const ImageButton& button : main->frame.buttons) {
         if (!button.GetButton())
             continue;
         const int id = GetDlgCtrlID(button.GetButton());
         areas[id] = {button.ImageWidth(), button.ImageHeight()};
+        drawn[id] = {button.DrawnImageSize().cx, button.DrawnImageSize().cy};
         expected[id] = {side, side};
         RECT client{};
         GetClientRect(button.GetButton(), &client);
@@ -90,6 +91,8 @@ TEST_P(DpiLayoutTest, MainWindowImagesScaleWithTheDpi) {
     }
     EXPECT_EQ(areas.size(), static_cast<size_t>(MainWindowFrame::kButtonCount));
     EXPECT_EQ(areas, expected) << "image areas at " << ProcessDpi() << " DPI";
+    // Drawn 1:1 from the picture made for that size, not stretched from another.
+    EXPECT_EQ(drawn, expected) << "pictures drawn at " << ProcessDpi() << " DPI";
     EXPECT_EQ(cutting, std::vector<int>{}) << "buttons whose image area is larger than they are, at "
                                            << ProcessDpi() << " DPI";
 }
