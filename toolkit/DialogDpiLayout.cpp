@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/SystemLibrary.h"
+#include "toolkit/RedrawOff.h"
 #include "toolkit/WindowDpi.h"
 
 namespace {
@@ -184,28 +185,6 @@ void TurnOffSystemDialogScaling(HWND dialog) {
     if (set)
         set(dialog, kDisableAllDialogDpiChanges, kDisableAllDialogDpiChanges);
 }
-
-// Nothing of a shown dialog is painted while it is laid out again (each control moved in a new
-// font would paint itself at once, several times over); all of it is painted once at the end. A
-// dialog not shown yet is left alone: turning its drawing back on would mark it visible.
-class RedrawOff {
-public:
-    explicit RedrawOff(HWND window) : window_(IsWindowVisible(window) ? window : nullptr) {
-        if (window_)
-            SendMessageW(window_, WM_SETREDRAW, FALSE, 0);
-    }
-    ~RedrawOff() {
-        if (!window_)
-            return;
-        SendMessageW(window_, WM_SETREDRAW, TRUE, 0);
-        RedrawWindow(window_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_FRAME);
-    }
-    RedrawOff(const RedrawOff&) = delete;
-    RedrawOff& operator=(const RedrawOff&) = delete;
-
-private:
-    HWND window_;
-};
 
 } // namespace
 

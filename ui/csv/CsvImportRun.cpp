@@ -5,7 +5,7 @@
 #include "exchange/csv/CsvRecordRules.h"
 #include "ui/csv/CsvRunSettings.h"
 #include "ui/csv/CsvText.h"
-#include "ui/csv/ListRedrawOff.h"
+#include "toolkit/RedrawOff.h"
 #include "text/CodePage.h"
 #include "lang/TextIds.h"
 #include "model/CPhonebook.h"
@@ -43,7 +43,7 @@ bool CsvImportRun::Run() {
     counters = {};
     csv::CsvImportSteps::Status status = csv::CsvImportSteps::Status::More;
     {
-        ListRedrawOff redraw(model.ActiveList() ? model.ActiveList()->ListWindow() : nullptr);
+        RedrawOff redraw(model.ActiveList() ? model.ActiveList()->ListWindow() : nullptr);
         const csv::CsvLayout layout = settings_.Layout();
         const text::CodePage& codePage = text::SystemCodePage();
         csv::CsvReader reader(*file, layout, codePage);

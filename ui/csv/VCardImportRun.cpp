@@ -15,7 +15,7 @@
 #include "store/StoreBatch.h"
 #include "ui/csv/CsvRunSettings.h"
 #include "ui/csv/CsvText.h"
-#include "ui/csv/ListRedrawOff.h"
+#include "toolkit/RedrawOff.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ bool VCardImportRun::Run() {
     counts.contacts = static_cast<int>(file.contacts.size());
     ids_.assign(file.contacts.size(), 0);
     {
-        ListRedrawOff redraw(model.ActiveList() ? model.ActiveList()->ListWindow() : nullptr);
+        RedrawOff redraw(model.ActiveList() ? model.ActiveList()->ListWindow() : nullptr);
         // The contacts reach the file a few hundred at a time rather than one flush each; a write
         // that fails takes back the contacts since the last one that did not.
         StoreBatch batch(model.store);
