@@ -27,6 +27,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::CreateProcessPatiently;
 using testing_support::ProgramProcess;
 using testing_support::RemoteListRows;
 using testing_support::SavedRegistryKey;
@@ -143,7 +144,7 @@ bool SetDefaultValue(HKEY root, const std::wstring& key, const std::wstring& val
 
 // Runs a command line and waits until it and every process it started have ended: the
 // uninstaller hands its work to a copy of itself in the temporary folder and returns at once.
-bool RunToTheEnd(std::wstring commandLine, DWORD& exitCode) {
+bool RunToTheEnd(const std::wstring& commandLine, DWORD& exitCode) {
     const HANDLE job = CreateJobObjectW(nullptr, nullptr);
     if (!job)
         return false;
@@ -151,8 +152,7 @@ bool RunToTheEnd(std::wstring commandLine, DWORD& exitCode) {
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info = {};
     bool ended = false;
-    if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
-                       nullptr, &startup, &info)) {
+    if (CreateProcessPatiently(nullptr, commandLine, FALSE, CREATE_SUSPENDED, nullptr, nullptr, startup, info)) {
         AssignProcessToJobObject(job, info.hProcess);
         ResumeThread(info.hThread);
         ended = WaitForSingleObject(info.hProcess, 120000) == WAIT_OBJECT_0 &&

@@ -21,6 +21,25 @@ std::wstring WindowText(HWND window) {
     return text;
 }
 
+bool CreateProcessPatiently(const wchar_t* exe, const std::wstring& commandLine, BOOL inheritHandles,
+                            DWORD flags, void* environment, const wchar_t* folder, STARTUPINFOW& startup,
+                            PROCESS_INFORMATION& info) {
+    constexpr int kTries = 4;
+    constexpr DWORD kPauseMs = 250;
+    for (int attempt = 1;; ++attempt) {
+        std::wstring line = commandLine;
+        if (CreateProcessW(exe, line.data(), nullptr, nullptr, inheritHandles, flags, environment, folder,
+                           &startup, &info))
+            return true;
+        const DWORD error = GetLastError();
+        if (error != ERROR_INTERNAL_ERROR || attempt == kTries) {
+            SetLastError(error);
+            return false;
+        }
+        Sleep(kPauseMs);
+    }
+}
+
 ProgramProcess::~ProgramProcess() {
     if (info_.hProcess) {
         if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT)
@@ -34,7 +53,7 @@ bool ProgramProcess::Start(const std::wstring& arguments, const std::wstring& ex
                            const std::wstring& program) {
     const std::wstring exe = program.empty() ? TestFolder() + L"PhoneBook.exe" : program;
     const std::wstring folder = exe.substr(0, exe.rfind(L'\\') + 1);
-    std::wstring commandLine = L"\"" + exe + L"\" " + arguments;
+    const std::wstring commandLine = L"\"" + exe + L"\" " + arguments;
 
     // Child environment: ours plus the extra NAME=VALUE pairs (separated by '\n').
     std::vector<wchar_t> environment;
@@ -57,9 +76,9 @@ bool ProgramProcess::Start(const std::wstring& arguments, const std::wstring& ex
     }
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
-    return CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
-                          CREATE_UNICODE_ENVIRONMENT, environment.empty() ? nullptr : environment.data(),
-                          folder.c_str(), &startup, &info_) != FALSE;
+    return CreateProcessPatiently(exe.c_str(), commandLine, FALSE, CREATE_UNICODE_ENVIRONMENT,
+                                  environment.empty() ? nullptr : environment.data(), folder.c_str(), startup,
+                                  info_);
 }
 
 HWND ProgramProcess::WaitForMainWindow(DWORD timeoutMs) const {
@@ -112,10 +131,10 @@ std::string PbtoolOutput(const std::wstring& arguments) {
     startup.hStdError = writeEnd;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     const std::wstring exe = TestFolder() + L"pbtool.exe";
-    std::wstring command = L"\"" + exe + L"\" " + arguments;
+    const std::wstring command = L"\"" + exe + L"\" " + arguments;
     PROCESS_INFORMATION info{};
-    const BOOL started = CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                                        nullptr, nullptr, &startup, &info);
+    const bool started =
+        CreateProcessPatiently(exe.c_str(), command, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, startup, info);
     CloseHandle(writeEnd);
     std::string output;
     if (started) {

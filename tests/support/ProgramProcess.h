@@ -10,6 +10,14 @@ namespace testing_support {
 // Folder of the running test executable, with a trailing backslash.
 std::wstring TestFolder();
 
+// CreateProcessW, tried again a few times when Wine lost the new process while it started: the
+// call then fails with ERROR_INTERNAL_ERROR although the program is sound, now and then on a
+// loaded machine. Any other failure is answered at once. commandLine is copied for each try,
+// since CreateProcessW may write into it.
+bool CreateProcessPatiently(const wchar_t* exe, const std::wstring& commandLine, BOOL inheritHandles,
+                            DWORD flags, void* environment, const wchar_t* folder, STARTUPINFOW& startup,
+                            PROCESS_INFORMATION& info);
+
 class ProgramProcess {
 public:
     ProgramProcess() = default;

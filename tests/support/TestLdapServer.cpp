@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/support/ProgramProcess.h"
 #include "tests/support/Wait.h"
 
 namespace testing_support {
@@ -82,8 +83,7 @@ bool TestLdapServer::RunUnixShell(const std::string& command) {
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info = {};
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                        &startup, &info)) {
+    if (!CreateProcessPatiently(nullptr, line, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, startup, info)) {
         error_ = "start.exe could not be started (error " + std::to_string(GetLastError()) + ")";
         return false;
     }
